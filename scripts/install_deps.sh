@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of a list (default: scripts/packages.txt) that are missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/packages.txt}
+
+missing=()
+while read -r pkg; do
+  pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+  [ -n "$pkg" ] || continue
+  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+done < "$list"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

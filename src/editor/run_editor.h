@@ -1,0 +1,13 @@
+#pragma once
+#include "editor/slice_editor.h"
+#include "platform/platform_services.h"
+
+// Creates the editor on the platform, runs frames until Esc or the quit
+// request, and frees the sound.
+void RunEditor(PlatformServices& platform);
+
+// Runs frames until one ends the loop.
+void FrameLoop(SliceEditor& editor);
+
+// One frame; false when it ended the loop.
+bool RunFrame(SliceEditor& editor);

@@ -1,0 +1,1 @@
+// The SDL ports land with the desktop program.

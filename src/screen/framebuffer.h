@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The 640 × 480 screen as 32-bit ARGB pixels (0xAARRGGBB), row by row from the top.
+struct Framebuffer {
+  static constexpr int Width = 640;
+  static constexpr int Height = 480;
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(Width * Height, 0xFF000000u);
+
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * Width + x]; }
+  std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * Width + x]; }
+};

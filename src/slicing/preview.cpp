@@ -1,0 +1,4 @@
+#include "slicing/preview.h"
+
+// Seam: the preview lands with slicing.
+void PreviewSlice(SliceEditor&) {}

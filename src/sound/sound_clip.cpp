@@ -1,0 +1,50 @@
+#include "sound/sound_clip.h"
+
+#include <algorithm>
+
+std::int64_t SoundClip::FrameCount() const {
+  if (bitsPerSample <= 0 || channels <= 0) return 0;
+  return static_cast<std::int64_t>(entryCount) * 8 / bitsPerSample / channels;
+}
+
+std::int64_t SoundClip::EntryIndex(std::int64_t frame, int offset) const {
+  return (frame * channels + offset) * bitsPerSample / 8;
+}
+
+SoundClip MakeEmptySound(std::int32_t sampleRate, std::int64_t frames, std::int32_t bitsPerSample,
+                         std::int32_t channels) {
+  SoundClip record;
+  record.sampleRate = sampleRate;
+  record.bitsPerSample = bitsPerSample;
+  record.channels = channels;
+  const std::int64_t count = frames * bitsPerSample * channels / 8;
+  record.entryCount = static_cast<std::int32_t>(std::max<std::int64_t>(count, 0));
+  record.entries.assign(static_cast<std::size_t>(record.entryCount), 0);
+  return record;
+}
+
+void ToValueForm(SoundClip& record) {
+  if (record.bitsPerSample == 8) {
+    std::vector<std::int32_t> widened(static_cast<std::size_t>(record.entryCount) * 2, 0);
+    for (std::int32_t i = 0; i < record.entryCount; ++i) widened[2 * i] = (record.entries[i] - 128) * 256;
+    record.entries = std::move(widened);
+    record.entryCount *= 2;
+    record.bitsPerSample = 16;
+    return;
+  }
+  for (std::int32_t i = 0; i + 1 < record.entryCount; i += 2) {
+    const std::int32_t u = record.entries[i] + record.entries[i + 1] * 256;
+    record.entries[i] = u >= 32768 ? u - 65536 : u;
+    record.entries[i + 1] = 0;
+  }
+}
+
+void ToByteForm(SoundClip& record) {
+  if (record.bitsPerSample == 8) return;
+  for (std::int32_t i = 0; i + 1 < record.entryCount; i += 2) {
+    std::int32_t v = std::clamp(record.entries[i], -32768, 32767);
+    if (v < 0) v += 65536;
+    record.entries[i] = v % 256;
+    record.entries[i + 1] = v / 256;
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A sound in memory: one 32-bit entry per byte of PCM data. At rest the record
+// is in value form: for 16-bit data entry 2k holds the signed value of sample k
+// (interleaved) and entry 2k+1 holds 0. Byte form holds the little-endian data
+// bytes 0..255 as they lie in a WAV data chunk.
+struct SoundClip {
+  std::string path;  // as received; empty for records made by MakeEmptySound
+  std::int32_t sampleRate = 0;
+  std::int32_t bitsPerSample = 0;
+  std::int32_t channels = 0;
+  std::int32_t entryCount = 0;        // entries in use; entries.size() may be larger
+  std::vector<std::int32_t> entries;  // at least entryCount long
+
+  // entryCount × 8 ÷ bitsPerSample ÷ channels, truncating, in 64 bits.
+  std::int64_t FrameCount() const;
+  // Entry index of channel offset `offset` in frame `frame`.
+  std::int64_t EntryIndex(std::int64_t frame, int offset) const;
+};
+
+// A silent record of the given format with frames × bits × channels ÷ 8 entries.
+// A frame count of zero or less gives an empty record.
+SoundClip MakeEmptySound(std::int32_t sampleRate, std::int64_t frames, std::int32_t bitsPerSample,
+                         std::int32_t channels);
+
+// Byte form to value form; 8-bit data is widened to 16-bit (entryCount doubles).
+void ToValueForm(SoundClip& record);
+// Value form to byte form for 16-bit records (values clamped to 16 bits);
+// an 8-bit record is left as it is.
+void ToByteForm(SoundClip& record);

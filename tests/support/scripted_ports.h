@@ -1,0 +1,109 @@
+#pragma once
+// Scripted twins of the platform ports, for frame tests.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio_voice.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/key_source.h"
+#include "platform/presenter.h"
+
+// Keys down now; the test sets them before each update.
+struct ScriptedKeys : KeySource {
+  std::array<bool, key::Count> down{};
+  bool refuse = false;
+  bool ReadKeys(std::array<bool, key::Count>& out) override {
+    if (refuse) return false;
+    out = down;
+    return true;
+  }
+};
+
+// A clock the test advances; sleeping advances it too.
+struct ScriptedClock : Clock {
+  std::uint32_t now = 0;
+  bool sleepAdvances = false;
+  std::uint32_t NowMs() override { return now; }
+  void SleepMs(std::uint32_t ms) override {
+    if (sleepAdvances) now += ms;
+  }
+};
+
+// Questions answered from a list (no when the list runs out); everything asked is kept.
+struct ScriptedDialogs : Dialogs {
+  struct Shown {
+    std::string text;
+    std::string title;
+    bool question;
+  };
+  std::deque<bool> answers;
+  std::vector<Shown> shown;
+  bool AskYesNo(const std::string& text, const std::string& title) override {
+    shown.push_back({text, title, true});
+    if (answers.empty()) return false;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void Notify(const std::string& text, const std::string& title) override { shown.push_back({text, title, false}); }
+};
+
+struct ScriptedClipboard : Clipboard {
+  std::optional<std::string> text;
+  void SetText(const std::string& t) override { text = t; }
+  std::optional<std::string> GetText() override { return text; }
+};
+
+// Records what it was asked to play; plays until the test says it ended.
+struct ScriptedVoice : AudioVoice {
+  struct Played {
+    std::vector<std::uint8_t> bytes;
+    PcmFormat format;
+  };
+  std::vector<Played> played;
+  int stops = 0;
+  bool playing = false;
+  bool Play(std::vector<std::uint8_t> bytes, PcmFormat format) override {
+    played.push_back({std::move(bytes), format});
+    playing = true;
+    return true;
+  }
+  void Stop() override {
+    ++stops;
+    playing = false;
+  }
+  bool IsPlaying() override { return playing; }
+};
+
+// Counts presented frames and keeps the last one.
+struct ScriptedPresenter : Presenter {
+  int presented = 0;
+  Framebuffer last;
+  void Present(const Framebuffer& frame) override {
+    ++presented;
+    last = frame;
+  }
+};
+
+// Delivers scripted drops and a quit request at a chosen pump.
+struct ScriptedEvents : EventPump {
+  std::deque<std::vector<std::string>> dropsPerPump;
+  int pumps = 0;
+  int quitAtPump = -1;  // 1-based pump that reports quit; -1 never
+  bool PumpMessages(DroppedPathTable& drops) override {
+    ++pumps;
+    if (!dropsPerPump.empty()) {
+      const auto& files = dropsPerPump.front();
+      for (std::size_t i = 0; i < files.size() && i < drops.slots.size(); ++i) drops.slots[i] = files[i];
+      dropsPerPump.pop_front();
+    }
+    return pumps == quitAtPump;
+  }
+};
