@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What the program was asked to do by its arguments (without the program's name).
+struct CommandLine {
+  enum class Mode { Editor, Export, WriteDemo, Help, Invalid };
+  Mode mode = Mode::Editor;
+  std::string soundPath;  // Editor: may be empty; Export: the sound; WriteDemo: the file to write
+  int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
+  std::string error;      // Invalid: what was wrong
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string UsageText();
