@@ -87,8 +87,8 @@ TEST(LengthInTicks, TruncatesInTheFixedOrderIn64Bits) {
   } cases[] = {
       {Clip(44100, 16, 2, 1'764'000), 12000, 960},  // 10 s of 16-bit stereo
       {Clip(44100, 16, 2, 1'764'000), 12050, 964},
-      {Clip(12000, 16, 1, 249 * 2), 12000, 1},  // 249 frames: 249 ÷ 125 truncates before the product
-      {Clip(12000, 16, 1, 124 * 2), 12000, 0},
+      {Clip(1000, 16, 1, 249 * 2), 30000, 30},  // 249 ÷ 125 truncates before the product (not 59)
+      {Clip(1000, 16, 1, 124 * 2), 30000, 0},
       // Three hours at 300 BPM: entries × 8 and the product both pass 32 bits.
       {Clip(44100, 16, 2, 1'905'120'000), 30000, 2'592'000},
       // 250 s at 300 BPM: the product alone passes 32 bits.
