@@ -1,4 +1,159 @@
 #include "screen/screen_layout.h"
 
-// Seam: the screen lands with the renderer.
-void DrawScreen(const SliceEditor&) {}
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/platform_services.h"
+#include "screen/screen_texts.h"
+
+namespace {
+
+// The editing area: a page of 32 measures as 16 columns of two measures,
+// time running upwards one row per tick from row 472.
+constexpr int PageTicks = 6144;
+constexpr int ColumnTicks = 384;
+constexpr int ColumnWidth = 32;
+constexpr int AreaLeft = 120;
+constexpr int AreaBottom = 472;  // row of each column's first tick
+constexpr int AreaTop = 88;
+constexpr int AreaWidth = 512;
+constexpr int CursorColumnX = 376;  // the waveform's cursor frame, on the middle column line
+constexpr int FramesPerWaveColumn = 64;
+constexpr int TextX = 4;
+
+constexpr std::uint32_t WaveColour = 0xFF402040u;
+constexpr std::uint32_t HighlightColour = 0x40FF0000u;
+constexpr std::uint32_t BeatLineColour = 0xFF808080u;
+constexpr std::uint32_t GridLineColour = 0xFF404040u;
+constexpr std::uint32_t White = 0xFFFFFFFFu;
+constexpr std::uint32_t MiddleLineColour = 0xFFFFFF00u;
+constexpr std::uint32_t MarkerColour = 0xFF00FFFFu;
+constexpr std::uint32_t EndColour = 0xFF00FF00u;
+constexpr std::uint32_t CursorColour = 0xFFFF00FFu;
+
+int ColumnX(std::int64_t pageTick) { return static_cast<int>(AreaLeft + ColumnWidth * (pageTick / ColumnTicks)); }
+int TickRow(std::int64_t pageTick) { return static_cast<int>(AreaBottom - pageTick % ColumnTicks); }
+
+// Channels and bits divide the format line and the waveform: a record without
+// them is not drawn at all.
+bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && sound->bitsPerSample > 0; }
+
+void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
+  const SoundClip& sound = *editor.sound;
+  renderer.DrawString(TextX, 4, sound.path);
+  renderer.DrawString(TextX, 22, SoundFormatLine(sound));
+  renderer.DrawString(TextX, 40, SavedDataLine(editor.savedDataExists));
+  renderer.DrawString(AreaLeft, 58, PageLine(editor.cursor, editor.grid));
+  renderer.DrawString(312, 58, PlayingLine(editor.playing));
+}
+
+void DrawKeysAndParameters(ScreenRenderer& renderer, const SliceEditor& editor) {
+  for (const ScreenText& line : KeyListLines()) renderer.DrawString(TextX, line.y, line.text);
+  for (const ScreenText& line : ParameterLines(editor)) renderer.DrawString(TextX, line.y, line.text);
+}
+
+// The frame under the cursor, mapped as the slicer maps ticks.
+std::int64_t CursorFrame(const SliceEditor& editor, const SoundClip& sound) {
+  const double frame = (editor.cursor + editor.shift * 0.25) * sound.sampleRate / editor.Bpm100() * 125;
+  return static_cast<std::int64_t>(frame);
+}
+
+void DrawWaveRow(ScreenRenderer& renderer, const SoundClip& sound, std::int64_t cursorFrame, int slot) {
+  const int channels = sound.channels;
+  const int channel = slot >= 1 && channels == 2 ? 1 : 0;
+  const int zeroRow = channels == 1 ? 280 : 192 * (slot + 1) - 8;
+  const std::int64_t frames = sound.FrameCount();
+  const std::int64_t available = static_cast<std::int64_t>(sound.entries.size());
+  for (int x = AreaLeft; x < AreaLeft + AreaWidth; ++x) {
+    const std::int64_t first = cursorFrame + FramesPerWaveColumn * std::int64_t{x - CursorColumnX};
+    if (first < 0 || first + FramesPerWaveColumn > frames) continue;
+    int lo = 0, hi = 0;
+    for (std::int64_t f = first; f < first + FramesPerWaveColumn; ++f) {
+      const std::int64_t index = sound.EntryIndex(f, channel);
+      if (index >= available) break;
+      const int q = sound.entries[static_cast<std::size_t>(index)] * 3 / 512;
+      lo = std::min(lo, q);
+      hi = std::max(hi, q);
+    }
+    renderer.DrawRect(WaveColour, x, zeroRow + lo / channels, 1, (hi - lo) / channels);
+  }
+}
+
+void DrawWaveform(ScreenRenderer& renderer, const SliceEditor& editor) {
+  const SoundClip& sound = *editor.sound;
+  if (editor.Bpm100() <= 0) return;
+  const std::int64_t cursorFrame = CursorFrame(editor, sound);
+  for (int slot = 0; slot < sound.channels; ++slot) {
+    // Rows from the third on lie below the screen, and a bar never reaches
+    // more than 192 rows above its zero line.
+    if (192 * (slot + 1) - 8 - 192 >= Framebuffer::Height) break;
+    DrawWaveRow(renderer, sound, cursorFrame, slot);
+  }
+}
+
+void DrawMeasureHighlight(ScreenRenderer& renderer, int cursorInPage) {
+  const int y = 280 - TicksPerMeasure * ((cursorInPage / TicksPerMeasure) % 2);
+  renderer.DrawRect(HighlightColour, ColumnX(cursorInPage), y, ColumnWidth, TicksPerMeasure);
+}
+
+// Lines across the columns as far as the sound reaches, one per grid step
+// (one per beat with the finest grid, where a line per tick would fill the area).
+void DrawGridLines(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
+  if (editor.grid <= 0) return;
+  const int step = editor.grid == TicksPerMeasure ? 48 : TicksPerMeasure / editor.grid;
+  if (step <= 0) return;
+  for (int k = 0; k < ColumnTicks; k += step) {
+    const std::int64_t columns = (editor.lengthTicks - pageStart - k + ColumnTicks) / ColumnTicks;
+    const auto width = static_cast<int>(std::min<std::int64_t>(ColumnWidth * columns, AreaWidth));
+    renderer.DrawRect(k % 48 == 0 ? BeatLineColour : GridLineColour, AreaLeft, AreaBottom - k, width, 1);
+  }
+}
+
+void DrawFrameLines(ScreenRenderer& renderer) {
+  for (int i = 0; i <= 16; ++i) {
+    renderer.DrawRect(i == 8 ? MiddleLineColour : White, AreaLeft + ColumnWidth * i, AreaTop, 1, ColumnTicks);
+  }
+  for (int y : {AreaTop, 280, AreaBottom}) renderer.DrawRect(White, AreaLeft, y, AreaWidth + 1, 1);
+}
+
+void DrawMarkers(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
+  const std::int64_t last = std::min<std::int64_t>(pageStart + PageTicks - 1, MarkerEnd);
+  for (std::int64_t tick = std::max<std::int64_t>(pageStart, 0); tick <= last; ++tick) {
+    if (editor.markers[static_cast<std::size_t>(tick)] == 0) continue;
+    const std::int64_t t = tick - pageStart;
+    renderer.DrawRect(MarkerColour, ColumnX(t), TickRow(t), ColumnWidth, 1);
+  }
+}
+
+void DrawSoundEnd(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
+  const std::int64_t e = editor.lengthTicks - pageStart;
+  renderer.DrawRect(EndColour, ColumnX(e), TickRow(e), ColumnWidth, 1);
+}
+
+void DrawCursor(ScreenRenderer& renderer, int cursorInPage, std::int32_t frameCounter) {
+  renderer.SetBlendMode(BlendAdditive);
+  if (frameCounter % 2 == 0) {
+    renderer.DrawRect(CursorColour, ColumnX(cursorInPage), TickRow(cursorInPage) - 1, ColumnWidth, 3);
+  }
+  renderer.SetBlendMode(BlendNormal);
+}
+
+}  // namespace
+
+void DrawScreen(const SliceEditor& editor) {
+  if (!editor.platform) return;
+  ScreenRenderer& renderer = editor.platform->renderer;
+  const std::int64_t pageStart = editor.cursor / PageTicks * PageTicks;
+  const int cursorInPage = editor.cursor % PageTicks;
+  const bool drawSound = Drawable(editor.sound.get());
+
+  if (drawSound) DrawSoundInformation(renderer, editor);
+  DrawKeysAndParameters(renderer, editor);
+  if (drawSound) DrawWaveform(renderer, editor);
+  DrawMeasureHighlight(renderer, cursorInPage);
+  DrawGridLines(renderer, editor, pageStart);
+  DrawFrameLines(renderer);
+  DrawMarkers(renderer, editor, pageStart);
+  DrawSoundEnd(renderer, editor, pageStart);
+  DrawCursor(renderer, cursorInPage, editor.platform->keyboard.FrameCounter());
+}

@@ -11,8 +11,19 @@ enum BlendMode { BlendNormal, BlendAdditive };
 
 // Draws into the 640 × 480 framebuffer with the screen's pixel rules and hands
 // finished frames to the presenter. Any port may be null (headless use).
+//
+// Blending works channel by channel with alpha A as a fraction of 255, each
+// product rounded to the nearest whole value:
+//   BlendNormal:   (C × A + D × (255 − A)) / 255
+//   BlendAdditive: min(255, C × A / 255 + D)
+// so 0x40FF0000 over black gives (64, 0, 0) and over white (255, 191, 191).
+// The framebuffer stays opaque: written pixels keep alpha 0xFF.
 class ScreenRenderer {
  public:
+  static constexpr int LineHeight = 12;          // pixels from one text line to the next
+  static constexpr int TextClipWidth = 640;      // a text draws only in x .. x + 640
+  static constexpr int TextClipHeight = 128;     // and in y .. y + 128
+
   ScreenRenderer(Presenter* presenter, GlyphSource* glyphs, Clock* clock);
 
   // Clears to opaque black.
@@ -21,7 +32,9 @@ class ScreenRenderer {
   // nothing. A non-zero angle (degrees) turns it counter-clockwise about its centre.
   void DrawRect(std::uint32_t color, int x, int y, int width, int height, double angle = 0.0);
   void SetBlendMode(BlendMode mode);
-  // White UTF-8 text, first line's top-left at (x, y), clipped to x..x+640, y..y+128.
+  // White UTF-8 text, first line's top-left at (x, y), a new line at each "\n",
+  // clipped to x..x+640, y..y+128. Glyphs always blend normally by their
+  // coverage, whatever the blend mode. Draws nothing without a usable glyph source.
   void DrawString(int x, int y, const std::string& text);
   // Presents, sleeps 1 ms, and begins the next frame.
   void PresentFrame();
@@ -30,6 +43,14 @@ class ScreenRenderer {
   BlendMode Mode() const { return mode_; }
 
  private:
+  struct Clip {
+    int left, top, right, bottom;  // half-open: right and bottom are outside
+  };
+
+  void FillSpan(std::uint32_t* row, int count, std::uint32_t color);
+  void DrawTurnedRect(std::uint32_t color, int x, int y, int width, int height, double angle);
+  void DrawGlyph(const GlyphBitmap& glyph, int penX, int baseline, const Clip& clip);
+
   Presenter* presenter_;
   GlyphSource* glyphs_;
   Clock* clock_;

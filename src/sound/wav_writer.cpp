@@ -1,4 +1,76 @@
 #include "sound/wav_writer.h"
 
-// Seam: the writer lands with the sound files.
-bool WriteWav(const SoundClip&, const std::string&) { return false; }
+#include <algorithm>
+
+#include "sound/byte_file.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 44;
+
+void AppendText(std::vector<std::uint8_t>& bytes, const char* text) {
+  for (; *text != '\0'; ++text) bytes.push_back(static_cast<std::uint8_t>(*text));
+}
+
+void AppendLittleEndian32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// The three 2-byte fields carry only their low byte; the high byte is always 0.
+void AppendLowByteAndZero(std::vector<std::uint8_t>& bytes, std::int32_t value) {
+  bytes.push_back(static_cast<std::uint8_t>(value));
+  bytes.push_back(0);
+}
+
+std::int32_t DataLength(std::int32_t entryCount) {
+  if (entryCount <= 0) return 0;
+  return 4 * ((entryCount - 1) / 4);
+}
+
+// The first `dataLength` bytes of the record's byte form, computed without
+// converting the record. `dataLength` is a multiple of 4, so 16-bit samples
+// are never split.
+void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, std::int32_t dataLength) {
+  const std::int32_t* entries = record.entries.data();
+  if (record.bitsPerSample == 8) {
+    for (std::int32_t i = 0; i < dataLength; ++i) bytes.push_back(static_cast<std::uint8_t>(entries[i]));
+    return;
+  }
+  for (std::int32_t i = 0; i < dataLength; i += 2) {
+    const std::int32_t value = std::clamp(entries[i], -32768, 32767) & 0xFFFF;
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
+  const std::int32_t dataLength = DataLength(record.entryCount);
+  // 32-bit wrap-around, as the fields hold it.
+  const std::uint32_t byteRate = static_cast<std::uint32_t>(record.channels) *
+                                 static_cast<std::uint32_t>(record.bitsPerSample) *
+                                 static_cast<std::uint32_t>(record.sampleRate) / 8;
+  const std::int32_t blockAlign = record.channels * record.bitsPerSample / 8;
+
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kHeaderSize + static_cast<std::size_t>(dataLength));
+  AppendText(bytes, "RIFF");
+  AppendLittleEndian32(bytes, static_cast<std::uint32_t>(dataLength) + 36);
+  AppendText(bytes, "WAVEfmt ");
+  AppendLittleEndian32(bytes, 16);
+  AppendLowByteAndZero(bytes, 1);
+  AppendLowByteAndZero(bytes, record.channels);
+  AppendLittleEndian32(bytes, static_cast<std::uint32_t>(record.sampleRate));
+  AppendLittleEndian32(bytes, byteRate);
+  AppendLowByteAndZero(bytes, blockAlign);
+  AppendLowByteAndZero(bytes, record.bitsPerSample);
+  AppendText(bytes, "data");
+  AppendLittleEndian32(bytes, static_cast<std::uint32_t>(dataLength));
+  AppendDataBytes(bytes, record, dataLength);
+  return bytes;
+}
+
+bool WriteWav(const SoundClip& record, const std::string& fileName) {
+  return WriteWholeFile(fileName, WavFileBytes(record));
+}

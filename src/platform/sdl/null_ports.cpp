@@ -1,1 +1,0 @@
-// The SDL ports land with the desktop program.

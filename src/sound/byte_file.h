@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The few whole-file operations the core needs, kept in one place so that
+// another platform layer can change them without touching the callers.
+
+// The file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName);
+
+// Creates or truncates the file and writes the bytes. False on any create,
+// write or close error.
+bool WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+
+// Writes the bytes to a temporary file beside `fileName` and renames it over
+// `fileName`, so that a failed write leaves the old file as it was. False on
+// any error; the temporary file is then removed.
+bool ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
