@@ -8,7 +8,7 @@ import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
+from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
 
 HEADER = b"BMSE ClipBoard Object Data Format\r\n"
 
@@ -187,6 +187,7 @@ def second_instance(d, tools):
     w = int(geometry.split("Width:")[1].split()[0])
     h = int(geometry.split("Height:")[1].split()[0])
     check(w < 640 and h < 480, "the notice window is not small: %dx%d" % (w, h))
+    wait_for(lambda: BOX_TITLE_RGB in d.screenshot(region=(x, y, w, h)), "the notice to be drawn")
     d.screenshot("second_instance_notice", region=(x, y, w, h))
     check(second.alive(), "the second start ended without its notice")
     check(second.press_until_exit("Return") == 0, "second start: exit code not 0")
