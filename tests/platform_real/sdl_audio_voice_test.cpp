@@ -13,10 +13,10 @@
 
 namespace {
 
-std::vector<std::uint8_t> Ramp(std::size_t frames, int channels) {
+std::vector<std::uint8_t> Ramp(std::size_t frames, int channels, int step = 37) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < frames * channels; ++i) {
-    const auto value = static_cast<std::int16_t>((i * 37) % 20000 + 100);
+    const auto value = static_cast<std::int16_t>((i * step) % 20000 + 100);
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
   }
@@ -58,28 +58,33 @@ class DiskAudio : public testing::Test {
 };
 
 TEST_F(DiskAudio, PlaysTheBytesOnceAtTheClipsFormatUntilTheLastIsHeard) {
-  SdlAudioVoice voice;
-  EXPECT_FALSE(voice.IsPlaying());
   const std::vector<std::uint8_t> clip = Ramp(4410, 2);  // 100 ms
-  ASSERT_TRUE(voice.Play(clip, {44100, 2, 16}));
-  EXPECT_TRUE(voice.IsPlaying());
-  const auto took = WaitUntil([&] { return !voice.IsPlaying(); }, std::chrono::seconds(5));
-  EXPECT_FALSE(voice.IsPlaying());
-  EXPECT_GE(took.count(), 90);
+  {
+    SdlAudioVoice voice;
+    EXPECT_FALSE(voice.IsPlaying());
+    ASSERT_TRUE(voice.Play(clip, {44100, 2, 16}));
+    EXPECT_TRUE(voice.IsPlaying());
+    const auto took = WaitUntil([&] { return !voice.IsPlaying(); }, std::chrono::seconds(5));
+    EXPECT_FALSE(voice.IsPlaying());
+    EXPECT_GE(took.count(), 90);
+  }
+  // The driver's file is complete once the device is closed.
   const std::vector<std::uint8_t> written = ReadAll(file_);
   EXPECT_NE(std::search(written.begin(), written.end(), clip.begin(), clip.end()), written.end());
 }
 
 TEST_F(DiskAudio, StopEndsPlayingAndANewPlayStartsFromTheBeginning) {
-  SdlAudioVoice voice;
-  ASSERT_TRUE(voice.Play(Ramp(44100, 1), {22050, 1, 16}));  // 2 s
-  voice.Stop();
-  EXPECT_FALSE(voice.IsPlaying());
-  voice.Stop();  // harmless when idle
-  const std::vector<std::uint8_t> second = Ramp(2205, 1);
-  ASSERT_TRUE(voice.Play(second, {22050, 1, 16}));
-  WaitUntil([&] { return !voice.IsPlaying(); }, std::chrono::seconds(5));
-  EXPECT_FALSE(voice.IsPlaying());
+  const std::vector<std::uint8_t> second = Ramp(2205, 1, 53);
+  {
+    SdlAudioVoice voice;
+    ASSERT_TRUE(voice.Play(Ramp(44100, 1), {22050, 1, 16}));  // 2 s
+    voice.Stop();
+    EXPECT_FALSE(voice.IsPlaying());
+    voice.Stop();  // harmless when idle
+    ASSERT_TRUE(voice.Play(second, {22050, 1, 16}));
+    WaitUntil([&] { return !voice.IsPlaying(); }, std::chrono::seconds(5));
+    EXPECT_FALSE(voice.IsPlaying());
+  }
   const std::vector<std::uint8_t> written = ReadAll(file_);
   EXPECT_NE(std::search(written.begin(), written.end(), second.begin(), second.end()), written.end());
 }
