@@ -1,9 +1,85 @@
 #include "app/desktop.h"
 
-#include <cstdio>
+#include <SDL.h>
 
-// Seam: the window lands with the desktop program.
-int RunDesktop(const std::string&) {
-  std::fputs("morvelanii: the editor window is not built yet\n", stderr);
-  return 2;
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app.h"
+#include "editor/run_editor.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/single_instance.h"
+
+namespace {
+
+constexpr const char* WindowClass = "morvelanii_pro";
+
+// Against the folder the program was started in, so that a path typed in a
+// shell means what it says; kept whole otherwise.
+std::string AbsoluteSoundPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+  return error ? path : absolute.string();
+}
+
+void ShowSecondInstanceNotice() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  {
+    FreetypeGlyphSource glyphs;
+    ShowNoticeWindow("多重起動ですよ！", &glyphs);
+  }
+  SDL_Quit();
+}
+
+// Without a Japanese face every text of the screen is missing; say so once
+// with the system's own box, which needs no font of ours.
+void NoteMissingFont(SDL_Window* window) {
+  const char* text =
+      "No Japanese font was found, so the window shows no text.\n"
+      "Install fonts-ipafont-gothic (or another Japanese font) and start morvelanII again.";
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "morvelanII", text, window) != 0) {
+    std::fprintf(stderr, "morvelanii: %s\n", text);
+  }
+}
+
+}  // namespace
+
+int RunDesktop(const std::string& soundPath) {
+  SingleInstance instance;
+  if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
+    SetWindowClassName();
+    ShowSecondInstanceNotice();
+    return 0;
+  }
+
+  DroppedPathTable startPaths;
+  startPaths.Clear();
+  startPaths.slots[0] = AbsoluteSoundPath(soundPath);
+
+  SetWindowClassName();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "morvelanii: no display to open the window on: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = CreateMainWindow();
+  if (!window) {
+    std::fprintf(stderr, "morvelanii: the window could not be created: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+
+  std::unique_ptr<App> app = BuildApp(window);
+  app->services->droppedPaths = startPaths;
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  if (!app->glyphs->Available()) NoteMissingFont(window);
+
+  RunEditor(*app->services);
+
+  TearDownApp(std::move(app));
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
 }

@@ -1,4 +1,227 @@
 #include "editor/key_commands.h"
 
-// Seam: the key commands land with the editing spine.
-bool ApplyKeyCommands(SliceEditor&) { return false; }
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "editor/object_data.h"
+#include "editor/save_file.h"
+#include "platform/platform_services.h"
+#include "slicing/batch_export.h"
+#include "slicing/preview.h"
+
+namespace {
+
+constexpr std::int32_t StartNumberMax = 1295;  // ZZ in two base-36 digits
+constexpr std::int32_t ShiftLimit = 48;
+constexpr std::int32_t TailMaxMs = 1000;
+constexpr std::int32_t BpmWholeMin = 30;
+constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8};
+const std::string QuestionTitle = "せんたく";
+
+bool MarkerIndex(std::int64_t tick) { return tick >= 0 && tick <= MarkerEnd; }
+
+void PreviewKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor);
+}
+
+// Each firing in a row moves the number further: 1 for 30 firings, then 2, then 3...
+void StartNumberDown(SliceEditor& editor) {
+  const std::int32_t count = editor.startStepCount;
+  if (editor.startNumber - count / 60 - 1 < 1) {
+    editor.startNumber = 1;
+    editor.startStepCount = count + 1;
+    return;
+  }
+  editor.startNumber = std::max(1, editor.startNumber - (count + 1) / 60 - 1);
+  editor.startStepCount = count + 2;
+}
+
+void StartNumberUp(SliceEditor& editor) {
+  const std::int32_t count = editor.startStepCount;
+  if (editor.startNumber + count / 60 + 1 > StartNumberMax) {
+    editor.startNumber = StartNumberMax;
+    editor.startStepCount = count + 1;
+    return;
+  }
+  editor.startNumber = std::min(StartNumberMax, editor.startNumber + (count + 1) / 60 + 1);
+  editor.startStepCount = count + 2;
+}
+
+void StartNumberKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::A))
+    StartNumberDown(editor);
+  else if (keys.Fires(key::S))
+    StartNumberUp(editor);
+  else
+    editor.startStepCount = 0;  // any frame without a firing starts the acceleration over
+}
+
+// A press toggles the marker at the cursor; while Z stays held, each cursor
+// move writes the same value at the new position in the next frame.
+void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
+  const bool held = keys.Held(key::Z);
+  if (held && editor.paintArm != 0) {
+    if (MarkerIndex(editor.cursor)) {
+      std::uint8_t& marker = editor.markers[editor.cursor];
+      if (editor.paintArm == 1) editor.paintValue = marker == 0 ? 1 : 0;
+      marker = editor.paintValue != 0 ? 1 : 0;
+    }
+    editor.paintArm = 0;
+  }
+  if (!held) editor.paintArm = 1;
+}
+
+void BpmKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::Digit1)) --editor.bpmWhole;
+  if (keys.Fires(key::Digit2)) ++editor.bpmWhole;
+  if (keys.Fires(key::Digit3)) --editor.bpmHundredths;
+  if (keys.Fires(key::Digit4)) ++editor.bpmHundredths;
+}
+
+// Only the exact values -1 and 100 carry; the lower limit holds the whole part alone.
+void NormaliseBpm(SliceEditor& editor) {
+  if (editor.bpmHundredths == -1) {
+    --editor.bpmWhole;
+    editor.bpmHundredths = 99;
+  }
+  if (editor.bpmHundredths == 100) {
+    ++editor.bpmWhole;
+    editor.bpmHundredths = 0;
+  }
+  if (editor.bpmWhole < BpmWholeMin) editor.bpmWhole = BpmWholeMin;
+}
+
+// The screen shows the shift negated, so 8 raises the number shown and 7 lowers it.
+void ShiftKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::Digit8) && editor.shift > -ShiftLimit) --editor.shift;
+  if (keys.Fires(key::Digit7) && editor.shift < ShiftLimit) ++editor.shift;
+}
+
+// No bounds here: the frame clamps and snaps the cursor right after the commands.
+void CursorKey(SliceEditor& editor, KeyboardInput& keys, int code, std::int32_t step) {
+  if (!keys.Fires(code)) return;
+  editor.cursor += step;
+  editor.paintArm = 2;
+}
+
+void CursorKeys(SliceEditor& editor, KeyboardInput& keys) {
+  const bool ctrl = keys.CtrlHeld();
+  const std::int32_t gridStep = TicksPerMeasure / editor.grid;
+  CursorKey(editor, keys, key::Right, ctrl ? 768 : 384);
+  CursorKey(editor, keys, key::Up, ctrl ? TicksPerMeasure : gridStep);
+  CursorKey(editor, keys, key::Down, ctrl ? -TicksPerMeasure : -gridStep);
+  CursorKey(editor, keys, key::Left, ctrl ? -768 : -384);
+}
+
+// off, -24, -30 ... -72, off going down; the reverse going up.
+void SilenceKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::E)) {
+    editor.silenceDb = editor.silenceDb == 0 ? -24 : editor.silenceDb - 6;
+    if (editor.silenceDb == -78) editor.silenceDb = 0;
+  }
+  if (keys.Fires(key::R)) {
+    editor.silenceDb = editor.silenceDb == 0 ? -72 : editor.silenceDb + 6;
+    if (editor.silenceDb == -18) editor.silenceDb = 0;
+  }
+}
+
+void TailKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::Digit5) && editor.tailMs != 0) --editor.tailMs;
+  if (keys.Fires(key::Digit6) && editor.tailMs < TailMaxMs) ++editor.tailMs;
+}
+
+void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::Digit0)) editor.ffNumbering = !editor.ffNumbering;
+}
+
+// Q goes forward along the ring, W back; W wins when both are pressed together.
+void GridKeys(SliceEditor& editor, KeyboardInput& keys) {
+  const bool forward = keys.FirstPress(key::Q);
+  const bool back = keys.FirstPress(key::W);
+  if (!forward && !back) return;
+  const auto at = std::find(GridRing.begin(), GridRing.end(), editor.grid);
+  if (at == GridRing.end()) return;
+  const std::size_t place = static_cast<std::size_t>(at - GridRing.begin());
+  const std::size_t next = back ? (place + GridRing.size() - 1) % GridRing.size() : (place + 1) % GridRing.size();
+  editor.grid = GridRing[next];
+}
+
+// The measure that holds the cursor. Only the part up to position 49152 exists;
+// positions after it read as empty and are never written.
+struct MeasureSpan {
+  std::int32_t first;
+  std::int32_t length;
+};
+
+MeasureSpan CursorMeasure(const SliceEditor& editor) {
+  const std::int32_t first = editor.cursor / TicksPerMeasure * TicksPerMeasure;
+  if (!MarkerIndex(first)) return {first, 0};
+  return {first, std::min(TicksPerMeasure, MarkerEnd - first + 1)};
+}
+
+void CopyMeasure(SliceEditor& editor) {
+  const MeasureSpan measure = CursorMeasure(editor);
+  for (std::int32_t k = 0; k < TicksPerMeasure; ++k)
+    editor.measureBuffer[k] = k < measure.length ? editor.markers[measure.first + k] : 0;
+}
+
+void CutMeasure(SliceEditor& editor) {
+  CopyMeasure(editor);
+  const MeasureSpan measure = CursorMeasure(editor);
+  for (std::int32_t k = 0; k < measure.length; ++k) editor.markers[measure.first + k] = 0;
+}
+
+void PasteMeasure(SliceEditor& editor) {
+  const MeasureSpan measure = CursorMeasure(editor);
+  for (std::int32_t k = 0; k < measure.length; ++k) editor.markers[measure.first + k] = editor.measureBuffer[k];
+}
+
+void MeasureCommands(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::X)) CutMeasure(editor);
+  if (keys.FirstPress(key::C)) CopyMeasure(editor);
+  if (keys.FirstPress(key::V)) PasteMeasure(editor);
+}
+
+bool Ask(SliceEditor& editor, const std::string& question) { return editor.platform->Ask(question, QuestionTitle); }
+
+// True when the export stopped on the quit request.
+bool ConfirmedCommands(SliceEditor& editor, KeyboardInput& keys) {
+  bool exportSawQuit = false;
+  if (keys.FirstPress(key::M) && editor.sound && Ask(editor, "全データをwavに出力しますか？"))
+    exportSawQuit = ExportAllSlices(editor);
+  if (keys.FirstPress(key::C) && Ask(editor, "クリアしますか？\n（切断位置データの内容は破棄されます）"))
+    editor.markers.fill(0);
+  if (keys.FirstPress(key::V) &&
+      Ask(editor, "切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
+    WriteObjectData(editor);
+  if (keys.FirstPress(key::B) &&
+      Ask(editor, "切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
+    ReadObjectData(editor);
+  if (keys.FirstPress(key::T)) SaveLayout(editor);
+  if (keys.FirstPress(key::Y)) LoadLayout(editor);
+  return exportSawQuit;
+}
+
+}  // namespace
+
+bool ApplyKeyCommands(SliceEditor& editor) {
+  KeyboardInput& keys = editor.platform->keyboard;
+  PreviewKeys(editor, keys);
+  StartNumberKeys(editor, keys);
+  PaintKey(editor, keys);
+  BpmKeys(editor, keys);
+  ShiftKeys(editor, keys);
+  CursorKeys(editor, keys);
+  SilenceKeys(editor, keys);
+  NormaliseBpm(editor);
+  TailKeys(editor, keys);
+  NumberingKey(editor, keys);
+  GridKeys(editor, keys);
+  if (keys.CtrlHeld()) {
+    MeasureCommands(editor, keys);
+    return false;
+  }
+  return ConfirmedCommands(editor, keys);
+}

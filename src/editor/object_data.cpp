@@ -1,5 +1,81 @@
 #include "editor/object_data.h"
 
-// Seams: the clipboard text lands with the layout files.
-void WriteObjectData(SliceEditor&) {}
-void ReadObjectData(SliceEditor&) {}
+#include <cstdio>
+
+#include "platform/platform_services.h"
+
+namespace {
+
+constexpr std::size_t kHeaderLength = 35;
+constexpr std::size_t kTypicalLineLength = 14;
+
+void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
+  char line[40];
+  std::snprintf(line, sizeof line, "101%08d%d\r\n", position, number);
+  text += line;
+}
+
+void Notify(SliceEditor& editor, const char* text) {
+  if (editor.platform != nullptr) editor.platform->Notify(text, "info.");
+}
+
+Clipboard* ClipboardOf(SliceEditor& editor) {
+  return editor.platform != nullptr ? editor.platform->ports.clipboard : nullptr;
+}
+
+}  // namespace
+
+std::int32_t SkipPastF(std::int32_t number) { return number % 36 == 16 ? number + 20 : number; }
+
+std::string ObjectDataText(const SliceEditor& editor) {
+  std::string text = ObjectDataHeader;
+  text.reserve(kHeaderLength + 64 * kTypicalLineLength);
+  std::int32_t number = editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
+  // The end position is never an object: no slice starts there.
+  for (std::int32_t position = 0; position < MarkerEnd; ++position) {
+    if (editor.markers[position] == 0) continue;
+    AppendLine(text, position, number);
+    ++number;
+    if (editor.ffNumbering) number = SkipPastF(number);
+  }
+  return text;
+}
+
+ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t lengthTicks) {
+  const std::string text = clipboardText.substr(0, clipboardText.find('\0'));
+  ObjectDataImport result;
+  result.headerMatches = text.compare(0, kHeaderLength, ObjectDataHeader) == 0;
+
+  std::int64_t position = 0;
+  int column = 0;
+  for (std::size_t i = kHeaderLength; i < text.size(); ++i) {
+    const char c = text[i];
+    ++column;
+    if (c == '\n') {
+      if (position >= 0 && position < lengthTicks && position <= MarkerEnd) result.markers[position] = 1;
+      position = 0;
+      column = 0;
+    } else if (column >= 4 && column <= 11) {
+      // Whatever stands in the digit columns counts, digit or not.
+      position = position * 10 + (static_cast<signed char>(c) - '0');
+    }
+  }
+  return result;
+}
+
+void WriteObjectData(SliceEditor& editor) {
+  if (Clipboard* clipboard = ClipboardOf(editor)) clipboard->SetText(ObjectDataText(editor));
+}
+
+void ReadObjectData(SliceEditor& editor) {
+  editor.markers.fill(0);
+  Clipboard* clipboard = ClipboardOf(editor);
+  const std::optional<std::string> text = clipboard != nullptr ? clipboard->GetText() : std::nullopt;
+  if (!text) {
+    Notify(editor, "オブジェデータ空っぽいです。");
+    return;
+  }
+  const ObjectDataImport import = ParseObjectData(*text, editor.lengthTicks);
+  if (!import.headerMatches) Notify(editor, "オブジェデータじゃないっぽいです。");
+  editor.markers = import.markers;
+}

@@ -1,5 +1,29 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "editor/slice_editor.h"
+
+// The header line of the object data text, CR LF included (35 bytes).
+inline constexpr const char* ObjectDataHeader = "BMSE ClipBoard Object Data Format\r\n";
+
+// n, or the next multiple of 36 when its lowest base-36 digit would be G.
+std::int32_t SkipPastF(std::int32_t number);
+
+// The header and one "101%08d%d\r\n" line per marker at 0..49151, numbered
+// from startNumber (with FF numbering when ffNumbering is on). Never cut short.
+std::string ObjectDataText(const SliceEditor& editor);
+
+struct ObjectDataImport {
+  std::array<std::uint8_t, MarkerCount> markers{};
+  bool headerMatches = false;
+};
+
+// Markers from object data text: columns 3 to 10 of each line ended by a line
+// feed give a position; positions below lengthTicks (and at most 49152) are set.
+// The text is read up to its first zero byte, and read even without the header.
+ObjectDataImport ParseObjectData(const std::string& text, std::int32_t lengthTicks);
 
 // Key V: the markers to the clipboard as object data text.
 void WriteObjectData(SliceEditor& editor);

@@ -1,4 +1,92 @@
 #include "slicing/batch_export.h"
 
-// Seam: the export lands with slicing.
-bool ExportAllSlices(SliceEditor&) { return false; }
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "editor/format_text.h"
+#include "platform/platform_services.h"
+#include "screen/screen_layout.h"
+#include "slicing/slice_builder.h"
+#include "slicing/tick_mapping.h"
+
+namespace {
+
+// The end of the last slice: the whole sound, however long (a fixed large
+// frame number would cut off the end of a sound of more than 37 minutes).
+std::int32_t PastTheEnd(const SoundClip& sound) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(sound.FrameCount(), INT32_MAX));
+}
+
+std::vector<std::int32_t> SliceBoundaries(const SliceEditor& editor) {
+  const std::int32_t limit = std::min(editor.lengthTicks, MarkerEnd);
+  std::vector<std::int32_t> boundaries;
+  for (std::int32_t tick = 1; tick < limit; ++tick)
+    if (editor.MarkerAt(tick)) boundaries.push_back(tick);
+  return boundaries;
+}
+
+// The progress screen: the editor with the count drawn over it, presented,
+// then the keyboard and the window's messages as a frame would take them.
+class ScreenProgress : public SliceExportProgress {
+ public:
+  explicit ScreenProgress(SliceEditor& editor) : editor_(editor) {}
+  bool AfterSlice(int done, int total, const std::string&, bool) override {
+    PlatformServices& platform = *editor_.platform;
+    DrawScreen(editor_);
+    platform.renderer.DrawString(320, 40, FormatText("処理中：%03d/%03d", done, total));
+    platform.renderer.PresentFrame();
+    platform.keyboard.Update();
+    return platform.PumpMessages();
+  }
+
+ private:
+  SliceEditor& editor_;
+};
+
+std::string FailureNotice(const SliceExportResult& result) {
+  return FormatText("%d個のファイルを書き込めませんでした。\n", result.failedCount) + "最初のファイル：" +
+         result.firstFailed;
+}
+
+}  // namespace
+
+std::string SliceFileName(const std::string& soundPath, int number) {
+  // The extension with its dot; a path too short to have one is kept whole.
+  const std::string base = soundPath.size() >= 4 ? soundPath.substr(0, soundPath.size() - 4) : soundPath;
+  // The path is joined, not formatted, so a long one is never cut short.
+  return base + FormatText("_%03d.wav", number);
+}
+
+SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
+  SliceExportResult result;
+  if (!editor.sound) return result;
+  const std::vector<std::int32_t> boundaries = SliceBoundaries(editor);
+  result.sliceTotal = static_cast<int>(boundaries.size()) + 1;
+
+  std::int32_t previous = 0;
+  for (int number = 0; number < result.sliceTotal; ++number) {
+    const bool last = number == result.sliceTotal - 1;
+    const std::int32_t startFrame = TickToSample(editor, previous);
+    const std::int32_t endFrame = last ? PastTheEnd(*editor.sound) : TickToSample(editor, boundaries[number]);
+    const std::string fileName = SliceFileName(editor.sound->path, number);
+    const bool written = BuildSlice(editor, fileName, startFrame, endFrame, editor.tailMs, false);
+    if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
+    if (!last) previous = boundaries[number];
+    result.slicesDone = number + 1;
+    if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {
+      result.stopped = true;
+      return result;
+    }
+  }
+  return result;
+}
+
+bool ExportAllSlices(SliceEditor& editor) {
+  if (!editor.sound || !editor.platform) return false;
+  ScreenProgress progress(editor);
+  const SliceExportResult result = ExportSlices(editor, progress);
+  if (result.stopped) return true;
+  editor.platform->Notify(result.failedCount == 0 ? "処理完了" : FailureNotice(result), "info.");
+  return false;
+}

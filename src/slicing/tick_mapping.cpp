@@ -1,4 +1,18 @@
 #include "slicing/tick_mapping.h"
 
-// Seam: the mapping lands with slicing.
-std::int32_t TickToSample(const SliceEditor&, std::int64_t) { return 0; }
+#include <cmath>
+#include <limits>
+
+std::int32_t TickToSample(const SliceEditor& editor, std::int64_t tick) {
+  if (!editor.sound) return 0;
+  // The evaluation order is part of the result: at 44.1 kHz and 120.00 BPM
+  // tick 1128 gives 518174, where exact arithmetic would give 518175.
+  const double frames =
+      ((static_cast<double>(tick) + editor.shift * 0.25) * editor.sound->sampleRate / editor.Bpm100()) * 125;
+  if (!std::isfinite(frames)) return 0;  // BPM 0 before the frame has normalised it
+  constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double highest = std::numeric_limits<std::int32_t>::max();
+  if (frames <= lowest) return std::numeric_limits<std::int32_t>::min();
+  if (frames >= highest) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(frames);
+}

@@ -1,5 +1,6 @@
 #include "sound/byte_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,26 +15,40 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::size_t kReadBlock = 1 << 20;
 
+// The bytes left in a seekable stream, as a hint for the first allocation.
+std::size_t RemainingSizeHint(std::FILE* file) {
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+  const long end = std::ftell(file);
+  if (std::fseek(file, here, SEEK_SET) != 0) return 0;
+  return end > here ? static_cast<std::size_t>(end - here) : 0;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file) {
+  // Read until the end rather than trusting the size asked up front: the file
+  // may change underneath, and a pipe has no size at all.
+  std::vector<std::uint8_t> bytes;
+  std::size_t used = 0;
+  std::size_t block = RemainingSizeHint(file) + 1;  // one more byte sees the end at once
+  for (;;) {
+    bytes.resize(used + block);
+    const std::size_t got = std::fread(bytes.data() + used, 1, block, file);
+    used += got;
+    if (got < block) break;
+    block = std::max(kReadBlock, used);
+  }
+  const bool failed = std::ferror(file) != 0;
+  bytes.resize(used);
+  if (failed) return std::nullopt;
+  return bytes;
+}
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName) {
   FileHandle file(std::fopen(fileName.c_str(), "rb"));
   if (!file) return std::nullopt;
-  // Grow by blocks rather than trusting a size asked up front: the file may
-  // change underneath, and a pipe or device has no size at all.
-  std::vector<std::uint8_t> bytes;
-  std::size_t used = 0;
-  for (;;) {
-    bytes.resize(used + kReadBlock);
-    const std::size_t got = std::fread(bytes.data() + used, 1, kReadBlock, file.get());
-    used += got;
-    if (got < kReadBlock) break;
-  }
-  const bool failed = std::ferror(file.get()) != 0;
-  bytes.resize(used);
-  bytes.shrink_to_fit();
-  if (failed) return std::nullopt;
-  return bytes;
+  return ReadRemainingBytes(file.get());
 }
 
 bool WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName);
+
+// The bytes from the stream's position to its end, or nothing on a read error.
+std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file);
 
 // Creates or truncates the file and writes the bytes. False on any create,
 // write or close error.

@@ -3,7 +3,8 @@
 
 #include "sound/sound_clip.h"
 
-// A few bars of kick, snare and hats at 120 BPM, 44.1 kHz, 16-bit stereo, in value form.
+// Four bars of kick, snare and hats at 120 BPM (352,800 frames), 44.1 kHz,
+// 16-bit stereo, in value form; the same samples on every call.
 SoundClip MakeDemoLoop();
 // Writes the demo loop as a WAV file; false when it could not be written.
 bool WriteDemoLoop(const std::string& fileName);

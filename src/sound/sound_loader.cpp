@@ -1,4 +1,46 @@
 #include "sound/sound_loader.h"
 
-// Seam: the loaders land with the sound files.
-SoundLoadResult LoadSound(const std::string&) { return {std::nullopt, SoundLoadError::CannotOpen}; }
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "sound/byte_file.h"
+#include "sound/ogg_reader.h"
+#include "sound/wav_reader.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The old rule by name alone: a next-to-last character 'g' means Ogg Vorbis.
+bool NameSaysOgg(const std::string& path) { return path.size() >= 2 && path[path.size() - 2] == 'g'; }
+
+bool IsOgg(std::span<const std::uint8_t> head, const std::string& path) {
+  if (LooksLikeOgg(head)) return true;
+  if (LooksLikeWav(head)) return false;
+  return NameSaysOgg(path);
+}
+
+SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::string& path) {
+  std::uint8_t headBytes[12];
+  const std::size_t headSize = std::fread(headBytes, 1, sizeof headBytes, file.get());
+  const std::span<const std::uint8_t> head(headBytes, headSize);
+  if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {std::nullopt, SoundLoadError::CannotOpen};
+  if (IsOgg(head, path)) return ReadOgg(file.release());
+  if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat};
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file.get());
+  if (!bytes) return {std::nullopt, SoundLoadError::CannotOpen};
+  return ReadWav(*bytes);
+}
+
+}  // namespace
+
+SoundLoadResult LoadSound(const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return {std::nullopt, SoundLoadError::CannotOpen};
+  SoundLoadResult result = Decode(std::move(file), path);
+  if (result.clip) result.clip->path = path;
+  return result;
+}

@@ -6,13 +6,14 @@
 
 enum class SoundLoadError {
   None,
-  CannotOpen,
-  UnknownFormat,
-  OggRefused,
-  MissingFormatChunk,
+  CannotOpen,           // the file does not open or cannot be read
+  UnknownFormat,        // neither a RIFF WAVE nor an Ogg file
+  OggRefused,           // the Ogg decoder does not accept the stream
+  MissingFormatChunk,   // no usable "fmt " chunk
   MissingDataChunk,
   BadFormat,            // 0 channels, 0 bits or rate 0
-  UnsupportedEncoding,
+  UnsupportedEncoding,  // not 8/16/24/32-bit integer or 32/64-bit float PCM
+  TooLarge,             // more data than a record can count
 };
 
 struct SoundLoadResult {
@@ -20,5 +21,7 @@ struct SoundLoadResult {
   SoundLoadError error = SoundLoadError::None;
 };
 
-// Reads a WAV or Ogg Vorbis file into a record in value form.
+// Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is
+// chosen by the file's first bytes, and by the name (a next-to-last character
+// 'g', as in ".ogg") only when they are neither "RIFF….WAVE" nor "OggS".
 SoundLoadResult LoadSound(const std::string& path);

@@ -29,6 +29,8 @@ struct HeaderCase {
   std::uint32_t blockAlign;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.channels << "ch " << c.entryCount << " entries"; }
+
 class WavHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(WavHeader, FieldsAndDataLength) {

@@ -12,7 +12,8 @@
 // Timing, as in the program: a frame's keys are those read by the keyboard
 // update at the end of the frame before. So a key pressed before Frames(n)
 // acts from the second of those frames on; Tap(k) is press, one frame,
-// release, one frame (k is first-press in the second).
+// release, one frame (k is first-press in the second). A release and a press
+// with no frame between them are never seen, as on a real keyboard.
 // The clock starts at `startMs` and each frame first advances it by
 // msPerFrame; the 1 ms sleep of the present does not move it.
 // Questions are answered from a list (no once it runs out); everything asked

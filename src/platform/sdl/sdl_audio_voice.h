@@ -1,0 +1,33 @@
+#pragma once
+#include <SDL.h>
+
+#include "platform/audio_voice.h"
+
+// One SDL audio device opened at the clip's own rate and channels, fed from a
+// queue. Without a usable device it falls back to SDL's silent dummy driver.
+class SdlAudioVoice : public AudioVoice {
+ public:
+  SdlAudioVoice();
+  ~SdlAudioVoice() override;
+  SdlAudioVoice(const SdlAudioVoice&) = delete;
+  SdlAudioVoice& operator=(const SdlAudioVoice&) = delete;
+
+  bool Play(std::vector<std::uint8_t> bytes, PcmFormat format) override;
+  void Stop() override;
+  bool IsPlaying() override;
+
+ private:
+  bool OpenFor(const PcmFormat& format);
+  bool TryOpen(const PcmFormat& format);
+  void Close();
+  void UseDummyDriver();
+
+  bool subsystemUp_ = false;
+  bool dummy_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  PcmFormat openFormat_;
+  SDL_AudioSpec obtained_{};
+  bool playing_ = false;
+  bool queueEmptied_ = false;
+  Uint64 queueEmptiedAtMs_ = 0;
+};

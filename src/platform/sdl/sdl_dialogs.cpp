@@ -1,0 +1,74 @@
+#include "platform/sdl/sdl_dialogs.h"
+
+#include "platform/sdl/sdl_keymap.h"
+
+DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      // A key already held when the box opened only repeats; it answers nothing.
+      if (event.key.repeat) return DialogAnswer::None;
+      return box.OnKeyDown(KeyCodeFromScancode(event.key.keysym.scancode));
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) box.OnMouseDown(event.button.x, event.button.y);
+      return DialogAnswer::None;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return DialogAnswer::None;
+      return box.OnMouseUp(event.button.x, event.button.y);
+    default:
+      return DialogAnswer::None;
+  }
+}
+
+DialogAnswer SdlDialogs::Run(DialogKind kind, const std::string& text, const std::string& title) {
+  DialogBox box(kind, text, title, glyphs_);
+  box.CentreIn(Framebuffer::Width, Framebuffer::Height);
+  const Framebuffer under = presenter_.LastFrame();
+  Framebuffer shown;
+  DialogAnswer answer = DialogAnswer::None;
+  while (answer == DialogAnswer::None && !input_.QuitRequested()) {
+    box.Draw(under, shown);
+    presenter_.PresentOverlay(shown);
+    input_.PumpModal([&](const SDL_Event& event) {
+      if (answer == DialogAnswer::None) answer = FeedDialogEvent(box, event);
+    });
+  }
+  input_.EndModal();
+  // The editor's frame comes back with the next present.
+  presenter_.PresentOverlay(under);
+  return answer;
+}
+
+bool SdlDialogs::AskYesNo(const std::string& text, const std::string& title) {
+  return Run(DialogKind::Question, text, title) == DialogAnswer::Yes;
+}
+
+void SdlDialogs::Notify(const std::string& text, const std::string& title) { Run(DialogKind::Notice, text, title); }
+
+void ShowNoticeWindow(const std::string& text, GlyphSource* glyphs) {
+  DialogBox box(DialogKind::Notice, text, "", glyphs);
+  const DialogRect area = box.Box();
+  SDL_Window* window = SDL_CreateWindow(DefaultDialogTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, area.width,
+                                        area.height, 0);
+  if (!window) return;
+  {
+    SdlPresenter presenter(window, SDL_Rect{area.x, area.y, area.width, area.height});
+    const Framebuffer under;
+    Framebuffer shown;
+    DialogAnswer answer = DialogAnswer::None;
+    bool closed = false;
+    while (answer == DialogAnswer::None && !closed) {
+      box.Draw(under, shown);
+      presenter.PresentOverlay(shown);
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+          closed = true;
+        } else if (answer == DialogAnswer::None) {
+          answer = FeedDialogEvent(box, event);
+        }
+      }
+    }
+  }
+  SDL_DestroyWindow(window);
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <SDL.h>
+
+// The editor's one window: client area 640 × 480 at (160, 120), fixed size,
+// title "morvelanII", class "morvelanii_pro", with our icon; created hidden.
+SDL_Window* CreateMainWindow();
+
+// Must run before SDL's video starts: the X11 class is read then.
+void SetWindowClassName();

@@ -1,0 +1,240 @@
+#include "slicing/slice_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/platform_services.h"
+#include "sound/wav_writer.h"
+
+namespace {
+
+// Degrees to radians with this decimal constant, not a closer value of pi/180:
+// the slices' sample values depend on it.
+constexpr double DegreesToRadians = 0.01745329252;
+constexpr std::int64_t SilenceFadeFrames = 11025;
+constexpr std::int64_t ClosingSilenceFrames = 10;
+
+// The fade-in and the tail use whole degrees only, so one table serves both.
+const std::array<double, 91>& SineOfDegrees() {
+  static const std::array<double, 91> table = [] {
+    std::array<double, 91> t{};
+    for (int degrees = 0; degrees <= 90; ++degrees) t[degrees] = std::sin(degrees * DegreesToRadians);
+    return t;
+  }();
+  return table;
+}
+
+// cos of (k × 90 ÷ 11025) degrees for every frame k of the silence fade.
+const std::vector<double>& SilenceFade() {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(SilenceFadeFrames);
+    for (std::int64_t k = 0; k < SilenceFadeFrames; ++k)
+      t[k] = std::cos(((k * 90.0) / SilenceFadeFrames) * DegreesToRadians);
+    return t;
+  }();
+  return table;
+}
+
+// Pass c works on the second value of a frame only in a two-channel record;
+// with three or more channels every pass works on the first.
+int ChannelOffset(int pass, int channels) { return pass >= 1 && channels == 2 ? 1 : 0; }
+
+std::int32_t Truncate(double value) { return static_cast<std::int32_t>(value); }
+
+// Frame-indexed access to one channel offset of a record, bounded by the record.
+class Channel {
+ public:
+  Channel(const SoundClip& record, int offset)
+      : record_(record), offset_(offset), frames_(std::max<std::int64_t>(record.FrameCount(), 0)) {}
+
+  std::int64_t Frames() const { return frames_; }
+  // Before frame 0 reads frame 0; past the last frame reads silence.
+  std::int32_t Read(std::int64_t frame) const {
+    const std::int64_t index = Index(std::max<std::int64_t>(frame, 0));
+    return index >= 0 ? record_.entries[index] : 0;
+  }
+
+ protected:
+  // The entry of `frame`, or -1 when the record does not hold it.
+  std::int64_t Index(std::int64_t frame) const {
+    if (frame < 0 || frame >= frames_) return -1;
+    const std::int64_t index = record_.EntryIndex(frame, offset_);
+    return index < record_.entryCount ? index : -1;
+  }
+
+  const SoundClip& record_;
+  int offset_;
+  std::int64_t frames_;
+};
+
+class WritableChannel : public Channel {
+ public:
+  WritableChannel(SoundClip& record, int offset) : Channel(record, offset), entries_(record.entries) {}
+  void Write(std::int64_t frame, std::int32_t value) {
+    const std::int64_t index = Index(frame);
+    if (index >= 0) entries_[index] = value;
+  }
+  void Scale(std::int64_t frame, double factor) {
+    const std::int64_t index = Index(frame);
+    if (index >= 0) entries_[index] = Truncate(factor * entries_[index]);
+  }
+
+ private:
+  std::vector<std::int32_t>& entries_;
+};
+
+struct SliceSpan {
+  std::int64_t start;    // may be negative
+  std::int64_t end;      // at most the source's frame count
+  std::int64_t fadeLen;  // fade-in frames
+  std::int64_t tailLen;  // tail frames
+  std::int64_t total;    // the source's frame count
+};
+
+void FadeIn(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
+  const auto& sine = SineOfDegrees();
+  for (std::int64_t j = 0; j < span.fadeLen; ++j) {
+    const std::int64_t degrees = (j * 90) / span.fadeLen;
+    slice.Write(j, Truncate(sine[degrees] * source.Read(span.start + j)));
+  }
+}
+
+void CopyFrames(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
+  for (std::int64_t i = span.start + span.fadeLen; i < span.end; ++i) slice.Write(i - span.start, source.Read(i));
+}
+
+// The copy for one- and two-channel 16-bit records, where the passes together
+// cover every entry and the odd entries are 0 in both records: whole runs of
+// entries at once, the same result as copying value by value.
+bool CopyAllChannelsAtOnce(const SoundClip& source, SoundClip& slice, const SliceSpan& span) {
+  if (source.bitsPerSample != 16 || (source.channels != 1 && source.channels != 2)) return false;
+  const std::int64_t entriesPerFrame = 2 * source.channels;
+  std::int64_t from = span.start + span.fadeLen;
+  for (; from < 0 && from < span.end; ++from) {
+    for (std::int64_t e = 0; e < entriesPerFrame && e < source.entryCount; ++e)
+      slice.entries[(from - span.start) * entriesPerFrame + e] = source.entries[e];
+  }
+  if (from < span.end) {
+    std::memcpy(&slice.entries[(from - span.start) * entriesPerFrame], &source.entries[from * entriesPerFrame],
+                static_cast<std::size_t>((span.end - from) * entriesPerFrame) * sizeof(std::int32_t));
+  }
+  return true;
+}
+
+// Plays on past the end, fading out; at the first strict change of sign (or at
+// the end of the source) one silent frame, then backward with the sign inverted.
+void Tail(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
+  const auto& sine = SineOfDegrees();
+  std::int64_t i = span.end;
+  int direction = 1;
+  std::int64_t previous = 0;
+  for (std::int64_t k = 0; k < span.tailLen; ++k) {
+    const bool forward = direction == 1;
+    const std::int32_t value = (forward && i >= span.total) ? 0 : source.Read(i);
+    if (forward && (i >= span.total || previous * value < 0)) {
+      direction = -1;
+      i -= 1;
+    } else {
+      const std::int64_t degrees = (90 * (span.tailLen - k)) / span.tailLen;
+      slice.Write(span.end - span.start + k, Truncate(sine[degrees] * value * direction));
+      previous = value;
+    }
+    i += direction;
+  }
+}
+
+std::int64_t ShiftFromSetting(std::int32_t silenceDb) {
+  const std::int64_t steps = std::clamp<std::int64_t>(silenceDb / -6, 0, 17);
+  return steps;
+}
+
+std::int64_t Magnitude(std::int32_t value) { return std::llabs(static_cast<long long>(value)); }
+
+// Only a file (or a link standing in its place) is removed, never a folder of that name.
+void RemovePartialFile(const std::string& fileName) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(fileName, error);
+  if (error || std::filesystem::is_directory(status) || !std::filesystem::exists(status)) return;
+  std::filesystem::remove(fileName, error);
+}
+
+}  // namespace
+
+SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs) {
+  SliceSpan span{};
+  span.total = std::max<std::int64_t>(source.FrameCount(), 0);
+  span.fadeLen = std::max<std::int64_t>(source.sampleRate / 315, 0);
+  span.tailLen = std::max<std::int64_t>(static_cast<std::int64_t>(source.sampleRate) * tailMs / 1000, 0);
+  span.start = startFrame;
+  span.end = std::min(endFrame, span.total);
+
+  const std::int64_t frames = span.end < span.start ? 0 : span.end - span.start + span.tailLen + ClosingSilenceFrames;
+  const std::int64_t entries = frames * source.bitsPerSample * source.channels / 8;
+  if (entries <= 0 || entries > std::numeric_limits<std::int32_t>::max())
+    return MakeEmptySound(source.sampleRate, 0, source.bitsPerSample, source.channels);
+  SoundClip slice = MakeEmptySound(source.sampleRate, frames, source.bitsPerSample, source.channels);
+
+  // With three or more channels every pass repeats the first one's work on
+  // offset 0, so a single pass gives the same record.
+  const int passes = source.channels == 2 ? 2 : std::min(source.channels, 1);
+  const bool copiedAtOnce = CopyAllChannelsAtOnce(source, slice, span);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int offset = ChannelOffset(pass, source.channels);
+    const Channel from(source, offset);
+    WritableChannel to(slice, offset);
+    FadeIn(from, to, span);
+    if (!copiedAtOnce) CopyFrames(from, to, span);
+    Tail(from, to, span);
+  }
+  return slice;
+}
+
+bool CutSilence(SoundClip& record, std::int32_t silenceDb) {
+  const std::int64_t threshold = silenceDb == 0 ? 0 : (65536 >> ShiftFromSetting(silenceDb));
+  const std::int64_t fadeFrames = silenceDb == 0 ? 0 : SilenceFadeFrames;
+
+  if (record.channels <= 0) {
+    record.entryCount = 0;
+    return false;
+  }
+  std::int64_t j = static_cast<std::int64_t>(record.entryCount) - 4;
+  while (j >= 0 && Magnitude(record.entries[j]) <= threshold && Magnitude(record.entries[j + 2]) <= threshold) j -= 4;
+  if (j < 0) {
+    record.entryCount = 0;
+    return false;
+  }
+  const std::int64_t keptAfterLoud = static_cast<std::int64_t>(record.channels) * fadeFrames * 2;
+  if (record.entryCount - j <= keptAfterLoud) return true;
+
+  const std::int64_t firstFaded = (j / 2) / record.channels;
+  const auto& fade = SilenceFade();
+  // The fade multiplies, so unlike the shaping every pass counts: with three
+  // or more channels the first value is faded once per channel.
+  for (int pass = 0; pass < record.channels; ++pass) {
+    WritableChannel channel(record, ChannelOffset(pass, record.channels));
+    for (std::int64_t k = 0; k < fadeFrames; ++k) channel.Scale(firstFaded + k, fade[k]);
+  }
+  record.entryCount = static_cast<std::int32_t>(j + keptAfterLoud);
+  return true;
+}
+
+bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
+                std::int32_t endFrame, std::int32_t tailMs, bool preview) {
+  if (!editor.sound) return true;
+  SoundClip slice = ShapeSlice(*editor.sound, startFrame, endFrame, tailMs);
+  const bool keepsSound = CutSilence(slice, editor.silenceDb);
+  if (preview) {
+    if (keepsSound && editor.platform) editor.platform->soundOutput.PlayPreview(slice);
+    return true;
+  }
+  if (WriteWav(slice, fileName)) return true;
+  RemovePartialFile(fileName);
+  return false;
+}

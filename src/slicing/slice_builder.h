@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "editor/slice_editor.h"
+#include "sound/sound_clip.h"
+
+// One slice of `source` (value form) between two frame indices, shaped but not
+// yet cut: a sine fade-in over sampleRate ÷ 315 frames, the frames up to
+// `endFrame` (cut to the end of the source) copied, then a tail of
+// sampleRate × tailMs ÷ 1000 frames that plays on past the end with a sine
+// fade-out and runs backward, sign inverted, from its first zero crossing;
+// 10 silent frames close it. A negative start reads frame 0 repeated. A slice
+// that ends before it starts holds nothing (an empty record).
+SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs);
+
+// Cuts what follows the last value above the threshold of `silenceDb` (0 = off:
+// cut after the last non-zero group; else -24 .. -72, 4096 .. 16), fading the
+// 11025 frames before the cut. False when nothing rose above it: the record is
+// then empty.
+bool CutSilence(SoundClip& record, std::int32_t silenceDb);
+
+// Shapes and cuts one slice of the editor's sound with its silence setting;
+// then plays it (preview, only when something is left) or writes it as a WAV
+// file (always; a silent slice gives a WAV with no data). False only when the
+// file could not be written; a partly written file is removed.
+bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
+                std::int32_t endFrame, std::int32_t tailMs, bool preview);

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "sound/sound_loader.h"
+
+// True when the bytes start like an Ogg stream.
+bool LooksLikeOgg(std::span<const std::uint8_t> head);
+
+// Decodes an Ogg Vorbis stream from the start of `file` into a 16-bit record
+// in value form (path left empty), followed by 8192 zero bytes. Always closes
+// `file`.
+SoundLoadResult ReadOgg(std::FILE* file);

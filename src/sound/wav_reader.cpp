@@ -1,0 +1,157 @@
+#include "sound/wav_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// Bytes 2..15 of the KSDATAFORMAT_SUBTYPE GUIDs for PCM and float.
+constexpr std::uint8_t kSubtypeTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+bool IdIs(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+struct WavFormat {
+  std::uint16_t encoding = 0;  // kFormatPcm or kFormatFloat once resolved
+  std::uint32_t channels = 0;
+  std::uint32_t sampleRate = 0;
+  std::uint32_t bitsPerSample = 0;  // the container width of one sample
+};
+
+struct Chunks {
+  std::optional<std::span<const std::uint8_t>> format;
+  std::optional<std::span<const std::uint8_t>> data;
+};
+
+// Walks the chunks after the 12-byte RIFF header. A chunk that announces more
+// than the file holds is cut to what is there, which also ends the walk.
+Chunks FindChunks(std::span<const std::uint8_t> file) {
+  Chunks chunks;
+  std::size_t at = 12;
+  while (at + 8 <= file.size() && !(chunks.format && chunks.data)) {
+    const std::uint8_t* header = file.data() + at;
+    const std::size_t bodyStart = at + 8;
+    const std::size_t announced = Le32(header + 4);
+    const std::size_t size = std::min(announced, file.size() - bodyStart);
+    const auto body = file.subspan(bodyStart, size);
+    if (IdIs(header, "fmt ") && !chunks.format) chunks.format = body;
+    if (IdIs(header, "data") && !chunks.data) chunks.data = body;
+    at = bodyStart + size + (size % 2);  // odd-sized chunks carry a pad byte
+  }
+  return chunks;
+}
+
+// The encoding behind the format tag, through the subformat of an extensible
+// chunk; 0 when it is neither integer nor float PCM.
+std::uint16_t ResolveEncoding(std::span<const std::uint8_t> chunk) {
+  const std::uint16_t tag = Le16(chunk.data());
+  if (tag == kFormatPcm || tag == kFormatFloat) return tag;
+  if (tag != kFormatExtensible || chunk.size() < 40) return 0;
+  const std::uint8_t* subformat = chunk.data() + 24;
+  if (std::memcmp(subformat + 2, kSubtypeTail, sizeof kSubtypeTail) != 0) return 0;
+  const std::uint16_t subtype = Le16(subformat);
+  return subtype == kFormatPcm || subtype == kFormatFloat ? subtype : 0;
+}
+
+std::optional<WavFormat> ParseFormat(std::span<const std::uint8_t> chunk) {
+  if (chunk.size() < 16) return std::nullopt;
+  WavFormat format;
+  format.encoding = ResolveEncoding(chunk);
+  format.channels = Le16(chunk.data() + 2);
+  format.sampleRate = Le32(chunk.data() + 4);
+  format.bitsPerSample = Le16(chunk.data() + 14);
+  return format;
+}
+
+bool IsSupported(const WavFormat& format) {
+  if (format.encoding == kFormatFloat) return format.bitsPerSample == 32 || format.bitsPerSample == 64;
+  if (format.encoding != kFormatPcm) return false;
+  switch (format.bitsPerSample) {
+    case 8: case 16: case 24: case 32: return true;
+    default: return false;
+  }
+}
+
+std::int32_t FloatToSixteen(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int32_t>(std::clamp(value * 32768.0, -32768.0, 32767.0));
+}
+
+// The 16-bit value of one sample: the top 16 bits of wider integers, float
+// scaled by 32768 and clamped, unsigned 8-bit centred and widened.
+std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
+  if (format.encoding == kFormatFloat) {
+    if (format.bitsPerSample == 32) {
+      const std::uint32_t bits = Le32(p);
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      return FloatToSixteen(value);
+    }
+    const std::uint64_t bits = Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return FloatToSixteen(value);
+  }
+  const std::size_t width = format.bitsPerSample / 8;
+  if (width == 1) return (p[0] - 128) * 256;
+  const std::uint16_t top = Le16(p + width - 2);
+  return top >= 32768 ? top - 65536 : top;
+}
+
+SoundClip DecodeSamples(const WavFormat& format, std::span<const std::uint8_t> data, std::size_t sampleCount) {
+  SoundClip record;
+  record.sampleRate = static_cast<std::int32_t>(format.sampleRate);
+  record.channels = static_cast<std::int32_t>(format.channels);
+  record.bitsPerSample = 16;
+  record.entryCount = static_cast<std::int32_t>(sampleCount * 2);
+  record.entries.assign(sampleCount * 2, 0);
+  const std::size_t width = format.bitsPerSample / 8;
+  const std::uint8_t* source = data.data();
+  std::int32_t* target = record.entries.data();
+  if (format.encoding == kFormatPcm && width == 2) {
+    for (std::size_t i = 0; i < sampleCount; ++i, source += 2) {
+      const std::int32_t u = source[0] | source[1] << 8;
+      target[2 * i] = u >= 32768 ? u - 65536 : u;
+    }
+    return record;
+  }
+  for (std::size_t i = 0; i < sampleCount; ++i, source += width) target[2 * i] = SampleValue(format, source);
+  return record;
+}
+
+SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
+
+}  // namespace
+
+bool LooksLikeWav(std::span<const std::uint8_t> head) {
+  return head.size() >= 12 && IdIs(head.data(), "RIFF") && IdIs(head.data() + 8, "WAVE");
+}
+
+SoundLoadResult ReadWav(std::span<const std::uint8_t> file) {
+  if (!LooksLikeWav(file)) return Failure(SoundLoadError::UnknownFormat);
+  const Chunks chunks = FindChunks(file);
+  if (!chunks.format) return Failure(SoundLoadError::MissingFormatChunk);
+  const std::optional<WavFormat> format = ParseFormat(*chunks.format);
+  if (!format) return Failure(SoundLoadError::MissingFormatChunk);
+  if (format->channels == 0 || format->bitsPerSample == 0 || format->sampleRate == 0 ||
+      format->sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    return Failure(SoundLoadError::BadFormat);
+  if (!IsSupported(*format)) return Failure(SoundLoadError::UnsupportedEncoding);
+  if (!chunks.data) return Failure(SoundLoadError::MissingDataChunk);
+
+  // Whole samples only: a cut-off last sample (an odd byte of 16-bit data) is dropped.
+  const std::size_t sampleCount = chunks.data->size() / (format->bitsPerSample / 8);
+  if (sampleCount * 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return Failure(SoundLoadError::TooLarge);
+  return {DecodeSamples(*format, *chunks.data, sampleCount), SoundLoadError::None};
+}

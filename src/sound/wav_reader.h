@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "sound/sound_loader.h"
+
+// True when the bytes start like a RIFF WAVE file.
+bool LooksLikeWav(std::span<const std::uint8_t> head);
+
+// Decodes a whole WAV file held in memory into a 16-bit record in value form
+// (path left empty). The chunks are walked; sizes never exceed the bytes there.
+SoundLoadResult ReadWav(std::span<const std::uint8_t> file);

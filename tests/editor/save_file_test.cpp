@@ -1,0 +1,293 @@
+#include "editor/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/session.h"
+#include "support/test_files.h"
+
+namespace {
+
+const std::string kSaveQuestion = "保存しますか？";
+const std::string kOverwriteQuestion = "既に保存されたデータが有ります。\n上書きしますか？";
+const std::string kLoadQuestion = "読み込みますか？\n（切断位置データの内容は破棄されます）";
+
+std::vector<std::uint8_t> DefaultLayoutBytes() {
+  std::vector<std::uint8_t> bytes = {0x00, 0x78, 0x00, 0x00, 0x28, 0x00, 0xFC, 0x01};
+  bytes.resize(SaveFileSize, 0);
+  return bytes;
+}
+
+// A session with a sound "loop.wav" in a fresh folder; the save file is "loop.mvl" beside it.
+struct SavingSession : Session {
+  std::filesystem::path folder = FreshTestFolder();
+  std::filesystem::path saveFile = folder / "loop.mvl";
+  SavingSession() {
+    SoundClip clip = SoundLastingTicks(960);
+    clip.path = (folder / "loop.wav").string();
+    LoadSound(std::move(clip));
+    Editor().markers[0] = 1;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& shown : dialogs.shown) texts.push_back(shown.text);
+    return texts;
+  }
+};
+
+TEST(SaveFileName, DropsTheLastFourCharactersWhateverTheyAre) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"D:\\loops\\amen.wav", "D:\\loops\\amen.mvl"},
+      {"D:\\loops\\amen.ogg", "D:\\loops\\amen.mvl"},
+      {"D:\\loops\\amenbreak", "D:\\loops\\amenb.mvl"},
+      {"/home/me/loops/amen.WAV", "/home/me/loops/amen.mvl"},
+      {"abc", "abc.mvl"},
+      {"", ".mvl"},
+  };
+  for (const auto& [sound, save] : cases) EXPECT_EQ(SaveFileName(sound), save) << sound;
+}
+
+TEST(SaveFileBytes, LayoutOfTheDefaults) {
+  SliceEditor editor;
+  editor.markers[0] = 1;
+  EXPECT_EQ(SaveFileBytes(editor), DefaultLayoutBytes());
+}
+
+TEST(SaveFileBytes, NumbersAreBigEndianAndTheShiftIsBiased) {
+  struct Case {
+    std::int32_t bpmWhole, bpmHundredths, tailMs, shift;
+    std::vector<std::uint8_t> head;
+  };
+  const Case cases[] = {
+      {120, 0, 40, 48, {0x00, 0x78, 0x00, 0x00, 0x28, 0x01, 0x30}},
+      {120, 0, 40, -48, {0x00, 0x78, 0x00, 0x00, 0x28, 0x00, 0xD0}},
+      {300, 99, 1000, 0, {0x01, 0x2C, 0x63, 0x03, 0xE8, 0x01, 0x00}},
+      {65536 + 30, 5, 0, -4, {0x00, 0x1E, 0x05, 0x00, 0x00, 0x00, 0xFC}},
+  };
+  for (const Case& c : cases) {
+    SliceEditor editor;
+    editor.bpmWhole = c.bpmWhole;
+    editor.bpmHundredths = c.bpmHundredths;
+    editor.tailMs = c.tailMs;
+    editor.shift = c.shift;
+    const auto bytes = SaveFileBytes(editor);
+    ASSERT_EQ(bytes.size(), 49160u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 7), c.head) << c.bpmWhole << " " << c.shift;
+    if (c.bpmWhole < 65536) {
+      const std::optional<SavedLayout> back = ParseSaveFile(bytes);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(back->bpmWhole, c.bpmWhole);
+      EXPECT_EQ(back->bpmHundredths, c.bpmHundredths);
+      EXPECT_EQ(back->tailMs, c.tailMs);
+      EXPECT_EQ(back->shift, c.shift);
+    }
+  }
+}
+
+TEST(ProbeSaveFile, FollowsWhetherTheFileExists) {
+  SavingSession session;
+  ProbeSaveFile(session.Editor());
+  EXPECT_FALSE(session.Editor().savedDataExists);
+  WriteFileBytes(session.saveFile, DefaultLayoutBytes());
+  ProbeSaveFile(session.Editor());
+  EXPECT_TRUE(session.Editor().savedDataExists);
+
+  session.Editor().sound.reset();
+  ProbeSaveFile(session.Editor());
+  EXPECT_FALSE(session.Editor().savedDataExists);
+}
+
+TEST(SaveLayout, YesWritesTheLayoutAndNoteItExists) {
+  SavingSession session;
+  session.Answer(true);
+  SaveLayout(session.Editor());
+  EXPECT_EQ(session.Texts(), std::vector<std::string>{kSaveQuestion});
+  EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
+  EXPECT_TRUE(session.dialogs.shown[0].question);
+  EXPECT_EQ(ReadFileBytes(session.saveFile), DefaultLayoutBytes());
+  EXPECT_TRUE(session.Editor().savedDataExists);
+  EXPECT_FALSE(std::filesystem::exists(session.saveFile.string() + ".tmp"));
+}
+
+TEST(SaveLayout, AnswersOtherThanYesWriteNothing) {
+  struct Case {
+    bool savedDataExists;
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {false, {false}, {kSaveQuestion}},
+      {true, {false}, {kSaveQuestion}},
+      {true, {true, false}, {kSaveQuestion, kOverwriteQuestion}},
+  };
+  for (const Case& c : cases) {
+    SavingSession session;
+    WriteFileBytes(session.saveFile, {1, 2, 3});
+    session.Editor().savedDataExists = c.savedDataExists;
+    for (bool answer : c.answers) session.Answer(answer);
+    SaveLayout(session.Editor());
+    EXPECT_EQ(session.Texts(), c.asked);
+    EXPECT_EQ(ReadFileBytes(session.saveFile), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(session.Editor().savedDataExists, c.savedDataExists);
+  }
+}
+
+TEST(SaveLayout, OverwritesAfterTwoYeses) {
+  SavingSession session;
+  WriteFileBytes(session.saveFile, std::vector<std::uint8_t>(SaveFileSize, 1));
+  session.Editor().savedDataExists = true;
+  session.Answer(true);
+  session.Answer(true);
+  SaveLayout(session.Editor());
+  EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, kOverwriteQuestion}));
+  EXPECT_EQ(ReadFileBytes(session.saveFile), DefaultLayoutBytes());
+}
+
+TEST(SaveLayout, WithoutASoundDoesNothingAndAsksNothing) {
+  Session session;
+  session.Answer(true);
+  SaveLayout(session.Editor());
+  EXPECT_TRUE(session.dialogs.shown.empty());
+  EXPECT_FALSE(session.Editor().savedDataExists);
+}
+
+TEST(SaveLayout, FailedWriteKeepsTheOldFileAndSaysSo) {
+  SavingSession session;
+  const std::vector<std::uint8_t> old(SaveFileSize, 1);
+  WriteFileBytes(session.saveFile, old);
+  session.Editor().savedDataExists = true;
+  // Something in the way of the temporary file makes the write fail.
+  std::filesystem::create_directory(session.saveFile.string() + ".tmp");
+  session.Answer(true);
+  session.Answer(true);
+  SaveLayout(session.Editor());
+
+  ASSERT_EQ(session.dialogs.shown.size(), 3u);
+  EXPECT_EQ(session.dialogs.shown[2].text, "missった");
+  EXPECT_EQ(session.dialogs.shown[2].title, "");
+  EXPECT_FALSE(session.dialogs.shown[2].question);
+  EXPECT_EQ(ReadFileBytes(session.saveFile), old);
+  EXPECT_TRUE(session.Editor().savedDataExists);
+}
+
+TEST(SaveLayout, UnwritableFolderSaysSoAndNothingExists) {
+  SavingSession session;
+  SoundClip clip = *session.Editor().sound;
+  clip.path = (session.folder / "gone" / "loop.wav").string();
+  session.LoadSound(std::move(clip));
+  session.Answer(true);
+  SaveLayout(session.Editor());
+  EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, "missった"}));
+  EXPECT_FALSE(session.Editor().savedDataExists);
+}
+
+TEST(LoadLayout, WithoutSavedDataOnlySaysSo) {
+  SavingSession session;
+  WriteFileBytes(session.saveFile, DefaultLayoutBytes());  // present, but not probed
+  session.Answer(true);
+  LoadLayout(session.Editor());
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text, "保存データは無いようです。");
+  EXPECT_EQ(session.dialogs.shown[0].title, "");
+  EXPECT_FALSE(session.dialogs.shown[0].question);
+}
+
+TEST(LoadLayout, YesReadsTheLayoutAndLeavesTheRest) {
+  SavingSession session;
+  std::vector<std::uint8_t> bytes = DefaultLayoutBytes();
+  bytes[0] = 0x00; bytes[1] = 0x14;   // whole part 20: raised to 30 by the next frame, not here
+  bytes[2] = 50;
+  bytes[3] = 0x01; bytes[4] = 0x00;   // tail 256
+  bytes[5] = 0x01; bytes[6] = 0x30;   // shift 48
+  bytes[7 + 96] = 7;                  // any non-zero byte is a marker
+  bytes[7 + 49152] = 1;
+  WriteFileBytes(session.saveFile, bytes);
+  SliceEditor& editor = session.Editor();
+  editor.savedDataExists = true;
+  editor.cursor = 48;
+  editor.grid = 8;
+  editor.startNumber = 9;
+  editor.markers[500] = 1;
+  editor.measureBuffer[3] = 1;
+
+  session.Answer(true);
+  LoadLayout(editor);
+  EXPECT_EQ(session.Texts(), std::vector<std::string>{kLoadQuestion});
+  EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
+  EXPECT_EQ(editor.bpmWhole, 20);
+  EXPECT_EQ(editor.bpmHundredths, 50);
+  EXPECT_EQ(editor.tailMs, 256);
+  EXPECT_EQ(editor.shift, 48);
+  EXPECT_EQ(editor.markers[0], 1);
+  EXPECT_EQ(editor.markers[96], 1);
+  EXPECT_EQ(editor.markers[49152], 1);
+  EXPECT_EQ(editor.markers[500], 0);
+  EXPECT_EQ(editor.cursor, 48);
+  EXPECT_EQ(editor.grid, 8);
+  EXPECT_EQ(editor.startNumber, 9);
+  EXPECT_EQ(editor.measureBuffer[3], 1);
+  EXPECT_TRUE(editor.savedDataExists);
+}
+
+TEST(LoadLayout, NoOrAMissingFileChangesNothing) {
+  for (bool fileThere : {true, false}) {
+    SavingSession session;
+    if (fileThere) WriteFileBytes(session.saveFile, std::vector<std::uint8_t>(SaveFileSize, 1));
+    session.Editor().savedDataExists = true;
+    session.Answer(!fileThere);  // no to an existing file; yes to one removed since the probe
+    const SliceEditor before = session.Editor();
+    LoadLayout(session.Editor());
+    EXPECT_EQ(session.Texts(), std::vector<std::string>{kLoadQuestion});
+    EXPECT_EQ(session.Editor().markers, before.markers);
+    EXPECT_EQ(session.Editor().bpmWhole, before.bpmWhole);
+  }
+}
+
+TEST(LoadLayout, ShortFileIsRefusedWithANotice) {
+  SavingSession session;
+  std::vector<std::uint8_t> bytes = DefaultLayoutBytes();
+  bytes[1] = 0x50;
+  bytes.pop_back();
+  WriteFileBytes(session.saveFile, bytes);
+  session.Editor().savedDataExists = true;
+  session.Editor().markers[192] = 1;
+  const SliceEditor before = session.Editor();
+  session.Answer(true);
+  LoadLayout(session.Editor());
+
+  ASSERT_EQ(session.dialogs.shown.size(), 2u);
+  EXPECT_FALSE(session.dialogs.shown[1].question);
+  EXPECT_EQ(session.Editor().bpmWhole, before.bpmWhole);
+  EXPECT_EQ(session.Editor().markers, before.markers);
+}
+
+TEST(SaveFile, SaveThenLoadGivesTheLayoutBack) {
+  SavingSession session;
+  SliceEditor& editor = session.Editor();
+  editor.bpmWhole = 174;
+  editor.bpmHundredths = 25;
+  editor.tailMs = 999;
+  editor.shift = -17;
+  editor.markers[12] = editor.markers[49151] = 1;
+  const SliceEditor saved = editor;
+  session.Answer(true);
+  SaveLayout(editor);
+
+  editor.bpmWhole = 90;
+  editor.shift = 3;
+  editor.markers.fill(0);
+  session.Answer(true);
+  LoadLayout(editor);
+  EXPECT_EQ(editor.bpmWhole, saved.bpmWhole);
+  EXPECT_EQ(editor.bpmHundredths, saved.bpmHundredths);
+  EXPECT_EQ(editor.tailMs, saved.tailMs);
+  EXPECT_EQ(editor.shift, saved.shift);
+  EXPECT_EQ(editor.markers, saved.markers);
+
+  const SaveFileReadResult read = ReadSaveFile(session.saveFile.string());
+  ASSERT_EQ(read.error, SaveFileError::None);
+  EXPECT_EQ(read.layout->markers, saved.markers);
+}
+
+}  // namespace

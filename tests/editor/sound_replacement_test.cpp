@@ -1,0 +1,70 @@
+#include "editor/sound_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include "support/session.h"
+#include "support/sound_fixtures.h"
+#include "support/test_files.h"
+
+namespace {
+
+// One second of 16-bit stereo silence at 44.1 kHz.
+std::vector<std::uint8_t> OneSecondWav() { return CanonicalWav(2, 44100, 16, std::vector<std::uint8_t>(176400, 0)); }
+
+TEST(DroppedSound, LoadsAndTheLengthFollows) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "beat.wav", OneSecondWav());
+  WriteFileBytes(folder / "beat.mvl", std::vector<std::uint8_t>(49160, 0));
+  session.Editor().markers[96] = 1;
+  session.Editor().bpmWhole = 150;
+
+  session.Drop({(folder / "beat.wav").string()});
+  session.Frames(1);
+  const SliceEditor& editor = session.Editor();
+  ASSERT_NE(editor.sound, nullptr);
+  EXPECT_EQ(editor.sound->path, (folder / "beat.wav").string());
+  EXPECT_EQ(editor.sound->FrameCount(), 44100);
+  EXPECT_EQ(editor.lengthTicks, 119);  // 2.5 beats of 48 ticks, less what ÷ 125 truncates
+  EXPECT_TRUE(editor.savedDataExists);
+  EXPECT_EQ(editor.markers[96], 1) << "markers stay as they were";
+  EXPECT_EQ(editor.bpmWhole, 150);
+  EXPECT_TRUE(session.dialogs.shown.empty());
+}
+
+TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "beat.wav", OneSecondWav());
+  WriteFileBytes(folder / "beat.mvl", std::vector<std::uint8_t>(49160, 0));
+  WriteFileBytes(folder / "broken.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  session.Drop({(folder / "beat.wav").string()});
+  session.Frames(1);
+  ASSERT_NE(session.Editor().sound, nullptr);
+
+  const std::string broken = (folder / "broken.wav").string();
+  session.Drop({broken});
+  ASSERT_TRUE(session.Frames(2)) << "the program keeps running";
+  const SliceEditor& editor = session.Editor();
+  EXPECT_EQ(editor.sound, nullptr);
+  EXPECT_EQ(editor.lengthTicks, 0);
+  EXPECT_FALSE(editor.savedDataExists);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].title, "info.");
+  EXPECT_FALSE(session.dialogs.shown[0].question);
+  EXPECT_NE(session.dialogs.shown[0].text.find("読み込めませんでした"), std::string::npos);
+  EXPECT_NE(session.dialogs.shown[0].text.find(broken), std::string::npos);
+}
+
+TEST(DroppedSound, WorksWithoutAPlatform) {
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "beat.wav", OneSecondWav());
+  SliceEditor editor;
+  ReplaceSound(editor, (folder / "beat.wav").string());
+  ASSERT_NE(editor.sound, nullptr);
+  EXPECT_FALSE(editor.savedDataExists);
+  ReplaceSound(editor, (folder / "absent.wav").string());
+  EXPECT_EQ(editor.sound, nullptr);
+}
+
+}  // namespace
