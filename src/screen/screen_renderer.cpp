@@ -129,6 +129,7 @@ void ScreenRenderer::DrawRect(std::uint32_t color, int x, int y, int width, int 
 }
 
 void ScreenRenderer::DrawTurnedRect(std::uint32_t color, int x, int y, int width, int height, double angle) {
+  if (!std::isfinite(angle)) return;
   const double radians = static_cast<float>(angle * RadiansPerDegree);
   const double c = Snapped(std::cos(radians));
   const double s = Snapped(std::sin(radians));

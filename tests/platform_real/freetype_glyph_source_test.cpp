@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "screen/screen_renderer.h"
 #include "screen/screen_texts.h"
 
@@ -82,6 +85,44 @@ TEST(FreetypeGlyphSource, EveryFixedLineFitsItsRow) {
     EXPECT_LT(lit.bottom, line.y + 14) << line.text;
     EXPECT_LT(lit.right, 160) << line.text;
   }
+}
+
+// A fontconfig file that sees only the given font files, copied into a fresh folder.
+std::string FontsOnly(const std::string& name, const std::vector<std::filesystem::path>& fonts) {
+  const auto folder = std::filesystem::temp_directory_path() / ("morvelan-fonts-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "fonts");
+  for (const auto& font : fonts) std::filesystem::copy_file(font, folder / "fonts" / font.filename());
+  const auto config = folder / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (folder / "fonts").string()
+                        << "</dir><cachedir>" << (folder / "cache").string() << "</cachedir></fontconfig>\n";
+  return config.string();
+}
+
+const std::filesystem::path IpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const std::filesystem::path DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(FreetypeGlyphSource, WithoutAnyFontTextsAreOff) {
+  FreetypeGlyphSource none(FontsOnly("none", {}));
+  EXPECT_FALSE(none.Available());
+  EXPECT_EQ(none.Glyph(U'a'), nullptr);
+  EXPECT_TRUE(none.Family().empty());
+}
+
+TEST(FreetypeGlyphSource, RefusesTheLatinFaceFontconfigSubstitutes) {
+  if (!std::filesystem::exists(DejaVuSans)) GTEST_SKIP() << "no DejaVu Sans to be substituted";
+  FreetypeGlyphSource latin(FontsOnly("latin", {DejaVuSans}));
+  EXPECT_FALSE(latin.Available()) << latin.Family();
+}
+
+TEST(FreetypeGlyphSource, FallsBackToAnotherJapaneseFace) {
+  if (!std::filesystem::exists(IpaGothic)) GTEST_SKIP() << "no IPA Gothic";
+  std::vector<std::filesystem::path> fonts{IpaGothic};
+  if (std::filesystem::exists(DejaVuSans)) fonts.push_back(DejaVuSans);
+  FreetypeGlyphSource fallback(FontsOnly("fallback", fonts));
+  ASSERT_TRUE(fallback.Available());
+  EXPECT_EQ(fallback.Family(), "IPAGothic");
+  EXPECT_NE(fallback.Glyph(U'置'), nullptr);
 }
 
 }  // namespace

@@ -56,9 +56,20 @@ std::optional<FontMatch> Describe(FcPattern* pattern) {
   return FontMatch{family ? reinterpret_cast<const char*>(family) : "", reinterpret_cast<const char*>(file), index};
 }
 
-std::optional<FontMatch> FindJapaneseFace() {
-  if (!FcInit()) return std::nullopt;
-  FcConfig* config = FcConfigGetCurrent();
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
+
+ConfigPtr LoadConfig(const std::string& file) {
+  ConfigPtr config(FcConfigCreate());
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue)) return nullptr;
+  if (!FcConfigBuildFonts(config.get())) return nullptr;
+  return config;
+}
+
+std::optional<FontMatch> FindJapaneseFace(FcConfig* config) {
   if (PatternPtr preferred = BestMatch(config, FreetypeGlyphSource::PreferredFamily, nullptr);
       preferred && HasFamily(preferred.get(), FreetypeGlyphSource::PreferredFamily)) {
     if (auto match = Describe(preferred.get())) {
@@ -72,6 +83,12 @@ std::optional<FontMatch> FindJapaneseFace() {
   return std::nullopt;
 }
 
+std::optional<FontMatch> FindJapaneseFace(const std::string& fontconfigFile) {
+  if (fontconfigFile.empty()) return FcInit() ? FindJapaneseFace(FcConfigGetCurrent()) : std::nullopt;
+  const ConfigPtr config = LoadConfig(fontconfigFile);
+  return config ? FindJapaneseFace(config.get()) : std::nullopt;
+}
+
 }  // namespace
 
 struct FreetypeGlyphSource::FontFace {
@@ -83,8 +100,8 @@ struct FreetypeGlyphSource::FontFace {
   }
 };
 
-FreetypeGlyphSource::FreetypeGlyphSource() {
-  const std::optional<FontMatch> match = FindJapaneseFace();
+FreetypeGlyphSource::FreetypeGlyphSource(const std::string& fontconfigFile) {
+  const std::optional<FontMatch> match = FindJapaneseFace(fontconfigFile);
   if (!match) return;
   auto font = std::make_unique<FontFace>();
   if (FT_Init_FreeType(&font->library) != 0) return;

@@ -13,7 +13,8 @@ class FreetypeGlyphSource : public GlyphSource {
   static constexpr int PixelSize = 12;
   static constexpr const char* PreferredFamily = "IPAPGothic";
 
-  FreetypeGlyphSource();
+  // Searches the system's fonts, or only those a fontconfig file names (tests).
+  explicit FreetypeGlyphSource(const std::string& fontconfigFile = "");
   ~FreetypeGlyphSource() override;
   FreetypeGlyphSource(const FreetypeGlyphSource&) = delete;
   FreetypeGlyphSource& operator=(const FreetypeGlyphSource&) = delete;

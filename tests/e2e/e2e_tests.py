@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""End-to-end cases of the editor window; run one: e2e_tests.py CASE --program ... --work DIR."""
+import argparse
+import glob
+import os
+import subprocess
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_harness import (Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
+
+HEADER = b"BMSE ClipBoard Object Data Format\r\n"
+
+
+def object_data(positions):
+    return HEADER + b"".join(b"101%08d%d\r\n" % (p, n) for n, p in enumerate(positions, start=1))
+
+
+def save_bytes(markers, bpm=120, tail=40, shift=-4):
+    head = bytes([bpm // 256, bpm % 256, 0, tail // 256, tail % 256, (shift + 256) // 256, (shift + 256) % 256])
+    layout = bytearray(49153)
+    for m in markers:
+        layout[m] = 1
+    return head + bytes(layout)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def start_window(d, tools):
+    # A relative path with spaces, from the folder the program is started in.
+    write_wav(os.path.join(d.work, "my loops", "amen break.wav"))
+    program = d.start_program(["my loops/amen break.wav"], cwd=d.work)
+    window = program.wait_window()
+
+    geometry = d.run(["xwininfo", "-id", str(window)]).stdout.decode()
+    for line in ("Absolute upper-left X:  160", "Absolute upper-left Y:  120", "Width: 640", "Height: 480"):
+        check(line in geometry, "window geometry: expected '%s' in\n%s" % (line, geometry))
+    props = d.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_NAME", "WM_NORMAL_HINTS"]).stdout.decode()
+    check('WM_CLASS(STRING) = "morvelanii_pro", "morvelanii_pro"' in props, "window class:\n" + props)
+    check('_NET_WM_NAME(UTF8_STRING) = "morvelanII"' in props, "window title:\n" + props)
+    check("minimum size: 640 by 480" in props and "maximum size: 640 by 480" in props, "resizable:\n" + props)
+
+    # The window shows exactly one of the frames the renderer draws for that sound.
+    sound = os.path.join(d.work, "my loops", "amen break.wav")
+    subprocess.run([tools.expected_frames, sound, os.path.join(d.work, "expected_")], check=True, timeout=60)
+    expected = [read_file(p) for p in sorted(glob.glob(os.path.join(d.work, "expected_*.rgb")))]
+    check(len(expected) >= 1, "no expected frames")
+    wait_for(lambda: d.screenshot("window") in expected, "the window to show the renderer's frame")
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def markers_save_load(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    save = os.path.join(d.work, "loop.mvl")
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+
+    # Grid 16: Up moves 12 ticks, Right 384.
+    program.keys("Up", "z", "Right", "z", "Down", "z")
+    placed = save_bytes([0, 12, 384, 396])
+    program.keys("t")
+    program.answer("y")  # 保存しますか？
+    wait_for(lambda: os.path.exists(save) and read_file(save) == placed, "the save file with the markers")
+    d.screenshot("after_save")
+
+    program.keys("c")
+    program.answer("y")  # クリアしますか？
+    program.keys("t")
+    program.answer("y", more_boxes=1)  # 保存しますか？
+    d.screenshot("overwrite_question")
+    program.answer("y")  # 上書きしますか？
+    wait_for(lambda: read_file(save) == save_bytes([0]), "the save file of the cleared layout")
+
+    program.keys("y")
+    d.screenshot("load_question") if d.box_shown() else None
+    program.answer("y")  # 読み込みますか？
+    program.keys("t")
+    program.answer("y", more_boxes=1)
+    program.answer("y")
+    wait_for(lambda: read_file(save) == placed, "the loaded markers saved again")
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def clipboard_round_trip(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+
+    program.keys("v")
+    program.answer("y")
+    wait_for(lambda: d.clipboard() == object_data([0]), "the object data of marker 0 on the clipboard")
+
+    d.offer_clipboard(object_data([0, 96, 192, 700]))
+    program.keys("b")
+    program.answer("y")
+    # Out again: the same bytes, CR LF included, numbered from 1.
+    program.keys("v")
+    program.answer("y")
+    wait_for(lambda: d.clipboard() == object_data([0, 96, 192, 700]), "the imported markers on the clipboard")
+
+    # Text that is no object data: the notice, and the markers are gone.
+    d.offer_clipboard(b"hello")
+    program.keys("b")
+    program.answer("y", more_boxes=1)
+    d.screenshot("not_object_data_notice")
+    program.answer("Return")
+    program.keys("v")
+    program.answer("y")
+    wait_for(lambda: d.clipboard() == object_data([0]), "only marker 0 after reading text that is no object data")
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def export_and_preview(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+    d.offer_clipboard(object_data([0, 192, 384]))
+    program.keys("b")
+    program.answer("y")
+
+    program.keys("m")
+    d.screenshot("export_question")
+    program.answer("y", more_boxes=1)  # 全データをwavに出力しますか？
+    d.screenshot("export_done_notice")
+    program.answer("Return")  # 処理完了
+    slices = [os.path.join(d.work, "loop_%03d.wav" % i) for i in range(3)]
+    for path in slices:
+        check(os.path.exists(path), "missing slice " + path)
+        check(read_file(path)[:4] == b"RIFF" and len(wav_data(path)) > 0, "not a WAV with data: " + path)
+    check(not os.path.exists(os.path.join(d.work, "loop_003.wav")), "a fourth slice")
+
+    # P plays the slice under the cursor (at 0): its samples reach the device.
+    first = wav_data(slices[0])
+    audio = os.path.join(d.work, "audio.raw")
+    program.keys("p")
+    wait_for(lambda: os.path.exists(audio) and first in read_file(audio), "the slice's samples in the disk audio",
+             timeout=60, poll=0.2)
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def drop_file(d, tools):
+    write_wav(os.path.join(d.work, "first.wav"))
+    dropped = os.path.join(d.work, "dropped here", "ドロップ sound.wav")
+    other = os.path.join(d.work, "dropped here", "second of the drop.wav")
+    write_wav(dropped, seconds=4.0)
+    write_wav(other, seconds=2.0)
+    program = d.start_program(["first.wav"], cwd=d.work)
+    window = program.wait_window()
+
+    drag = d.run([tools.window_tool, "drop", str(window), dropped, other])
+    check(drag.returncode == 0, "the drag failed: " + drag.stderr.decode())
+    # The first file of the drop is the sound now: T saves beside it.
+    program.keys("t")
+    program.answer("y")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "dropped here", "ドロップ sound.mvl")),
+             "the save file beside the dropped sound")
+    check(not os.path.exists(os.path.join(d.work, "first.mvl")), "saved beside the old sound")
+    check(not os.path.exists(os.path.join(d.work, "dropped here", "second of the drop.mvl")),
+          "the second file of the drop was loaded")
+    d.screenshot("after_drop")
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def second_instance(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    first = d.start_program(["loop.wav"], cwd=d.work)
+    first_window = first.wait_window()
+
+    second = d.start_program(["loop.wav"], cwd=d.work, log_name="second.log")
+    notice = second.wait_window()
+    check(notice != first_window, "the second start used the first window")
+    geometry = d.run(["xwininfo", "-id", str(notice)]).stdout.decode()
+    x = int(geometry.split("Absolute upper-left X:")[1].split()[0])
+    y = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
+    w = int(geometry.split("Width:")[1].split()[0])
+    h = int(geometry.split("Height:")[1].split()[0])
+    check(w < 640 and h < 480, "the notice window is not small: %dx%d" % (w, h))
+    d.screenshot("second_instance_notice", region=(x, y, w, h))
+    check(second.alive(), "the second start ended without its notice")
+    second.keys("Return")
+    check(second.wait_exit() == 0, "second start: exit code not 0")
+
+    check(first.alive() and first_window in d.windows_of(first.process.pid), "the first instance was disturbed")
+    first.keys("Escape")
+    check(first.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def close_during_question_and_export(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    # Closing while a question is open.
+    program = d.start_program(["loop.wav"], cwd=d.work, log_name="question.log")
+    program.wait_window()
+    program.keys("m")
+    wait_for(d.box_shown, "the export question")
+    program.close_window()
+    check(program.wait_exit() == 0, "closed during a question: exit code not 0")
+    check(not glob.glob(os.path.join(d.work, "loop_*.wav")), "slices written after closing at the question")
+
+    # Closing during an export: it ends after the slice in progress.
+    positions = list(range(0, 768, 2))
+    program = d.start_program(["loop.wav"], cwd=d.work, log_name="export.log")
+    program.wait_window()
+    d.offer_clipboard(object_data(positions))
+    program.keys("b")
+    program.answer("y")
+    program.keys("m")
+    program.answer("y")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "loop_002.wav")), "the export to start")
+    d.screenshot("export_in_progress")
+    program.close_window()
+    check(program.wait_exit() == 0, "closed during an export: exit code not 0")
+    written = sorted(glob.glob(os.path.join(d.work, "loop_*.wav")))
+    check(3 <= len(written) < len(positions), "%d slices written of %d" % (len(written), len(positions)))
+    for path in written:
+        check(len(wav_data(path)) > 0, "an incomplete slice: " + path)
+
+
+CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
+                                 drop_file, second_instance, close_during_question_and_export)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--window-tool", required=True)
+    parser.add_argument("--expected-frames", required=True)
+    parser.add_argument("--work", required=True)
+    tools = parser.parse_args()
+    tools.program = os.path.abspath(tools.program)
+    try:
+        with Desktop(tools.work, tools) as desktop:
+            CASES[tools.case](desktop, tools)
+    except Failure as failure:
+        traceback.print_exc()
+        print("FAILED: %s (screenshots and logs in %s)" % (failure, tools.work))
+        for log in glob.glob(os.path.join(tools.work, "*.log")):
+            print("--- %s\n%s" % (log, open(log, errors="replace").read()[-2000:]))
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
