@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/sdl/freetype_glyph_source.h"
+
 namespace bench {
 namespace {
 
@@ -31,7 +33,17 @@ class BoxGlyphs : public GlyphSource {
 
 }  // namespace
 
-std::unique_ptr<GlyphSource> ScreenGlyphs() { return std::make_unique<BoxGlyphs>(); }
-std::string GlyphSourceName() { return "box glyphs"; }
+static std::string sourceName = "no glyphs";
+
+std::unique_ptr<GlyphSource> ScreenGlyphs() {
+  auto real = std::make_unique<FreetypeGlyphSource>();
+  if (real->Available()) {
+    sourceName = real->Family();
+    return real;
+  }
+  sourceName = "box glyphs (no face found)";
+  return std::make_unique<BoxGlyphs>();
+}
+std::string GlyphSourceName() { return sourceName; }
 
 }  // namespace bench

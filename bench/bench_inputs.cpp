@@ -1,5 +1,6 @@
 #include "bench_inputs.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -20,6 +21,19 @@ std::shared_ptr<const SoundClip> LoadedSound(const std::string& name) {
     if (result.clip) slot = std::make_shared<const SoundClip>(std::move(*result.clip));
   }
   return slot;
+}
+
+std::shared_ptr<const SoundClip> SyntheticSong(int seconds) {
+  SoundClip clip = MakeEmptySound(44100, static_cast<std::int64_t>(seconds) * 44100, 16, 2);
+  clip.path = "/nowhere/song.wav";
+  std::uint32_t noise = 1;
+  const std::int64_t frames = clip.FrameCount();
+  for (std::int64_t f = 0; f < frames; ++f) {
+    noise = noise * 1664525u + 1013904223u;
+    clip.entries[f * 4] = static_cast<std::int32_t>(12000 * std::sin(f * 0.0104));
+    clip.entries[f * 4 + 2] = static_cast<std::int32_t>(noise >> 17) - 16384;
+  }
+  return std::make_shared<const SoundClip>(std::move(clip));
 }
 
 void SpreadMarkers(SliceEditor& editor, int slices) {

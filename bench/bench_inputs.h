@@ -15,6 +15,9 @@ std::string SoundPath(const std::string& name);
 // Loaded once per process and kept; null when it can't be loaded.
 std::shared_ptr<const SoundClip> LoadedSound(const std::string& name);
 
+// A stereo 44.1 kHz song of `seconds` in memory: a low sine left, noise right.
+std::shared_ptr<const SoundClip> SyntheticSong(int seconds);
+
 // Markers at `slices` evenly spaced ticks over the sound (tick 0 included).
 void SpreadMarkers(SliceEditor& editor, int slices);
 

@@ -10,11 +10,7 @@
 namespace {
 
 void WorstPageFrame(benchmark::State& state) {
-  const auto sound = bench::LoadedSound("song3.wav");
-  if (!sound) {
-    state.SkipWithError("no 3-minute sound (run ./bench.sh)");
-    return;
-  }
+  const auto sound = bench::SyntheticSong(180);
   auto glyphs = bench::ScreenGlyphs();
   PlatformPorts ports;
   ports.glyphs = glyphs.get();

@@ -172,16 +172,40 @@ class Program:
         self.process = process
         self.window = None
 
-    def wait_window(self):
+    def wait_window(self, editor=True):
         self.window = wait_for(lambda: (self.desktop.windows_of(self.process.pid) or [None])[0] if
                                self.process.poll() is None else self.fail_exited(), "the window")
         self.desktop.run(["xdotool", "windowfocus", "--sync", str(self.window)])
+        if editor:
+            self.wait_keys_reach_editor()
         return self.window
+
+    def wait_keys_reach_editor(self):
+        """SDL takes the focus a little after X gave it: toggle FF numbering (key 0)
+        until the screen shows it, then back, so that later keys are not lost."""
+        def panel():  # the key list's "FF" line; the blinking cursor is elsewhere
+            return self.desktop.screenshot(region=(WINDOW_LEFT, WINDOW_TOP + 390, 118, 26))
+        shown = wait_for(lambda: (lambda p: p if max(p) > 128 else None)(panel()), "the first frame")
+        wait_for(lambda: self.keys("0") or panel() != shown, "keys to reach the editor", poll=0.2)
+        wait_for(lambda: self.keys("0") or panel() == shown, "key 0 to toggle back", poll=0.2)
 
     def fail_exited(self):
         raise Failure("the program ended early with code %s" % self.process.returncode)
 
+    def focus(self):
+        # Only when another window (a notice) has it: a focus change makes SDL
+        # ignore keys for a moment.
+        focused = self.desktop.run(["xdotool", "getwindowfocus"]).stdout.strip()
+        if focused != str(self.window).encode():
+            self.desktop.run(["xdotool", "windowfocus", "--sync", str(self.window)])
+
+    def press_until_exit(self, name):
+        """For keys that end a program right after a focus change."""
+        wait_for(lambda: self.keys(name) or not self.alive(), "the program to end on " + name, poll=0.2)
+        return self.wait_exit()
+
     def keys(self, *names):
+        self.focus()
         for name in names:
             self.desktop.run(["xdotool", "keydown", name, "sleep", str(KEY_HOLD_S), "keyup", name,
                               "sleep", str(KEY_GAP_S)], check=True)

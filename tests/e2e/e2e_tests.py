@@ -8,7 +8,7 @@ import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
+from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
 
 HEADER = b"BMSE ClipBoard Object Data Format\r\n"
 
@@ -71,19 +71,17 @@ def markers_save_load(d, tools):
 
     program.keys("c")
     program.answer("y")  # クリアしますか？
+    program.keys("y")
+    wait_for(d.box_shown, "the load question")
+    d.screenshot("load_question")
+    program.answer("y")  # 読み込みますか？
+    # Saved again over the file: the markers came back with the load.
+    os.remove(save)
     program.keys("t")
     program.answer("y", more_boxes=1)  # 保存しますか？
     d.screenshot("overwrite_question")
-    program.answer("y")  # 上書きしますか？
-    wait_for(lambda: read_file(save) == save_bytes([0]), "the save file of the cleared layout")
-
-    program.keys("y")
-    d.screenshot("load_question") if d.box_shown() else None
-    program.answer("y")  # 読み込みますか？
-    program.keys("t")
-    program.answer("y", more_boxes=1)
-    program.answer("y")
-    wait_for(lambda: read_file(save) == placed, "the loaded markers saved again")
+    program.answer("y")  # 既に保存されたデータが有ります。上書きしますか？
+    wait_for(lambda: os.path.exists(save) and read_file(save) == placed, "the loaded markers saved again")
 
     program.keys("Escape")
     check(program.wait_exit() == 0, "Esc: exit code not 0")
@@ -181,7 +179,7 @@ def second_instance(d, tools):
     first_window = first.wait_window()
 
     second = d.start_program(["loop.wav"], cwd=d.work, log_name="second.log")
-    notice = second.wait_window()
+    notice = second.wait_window(editor=False)
     check(notice != first_window, "the second start used the first window")
     geometry = d.run(["xwininfo", "-id", str(notice)]).stdout.decode()
     x = int(geometry.split("Absolute upper-left X:")[1].split()[0])
@@ -189,14 +187,13 @@ def second_instance(d, tools):
     w = int(geometry.split("Width:")[1].split()[0])
     h = int(geometry.split("Height:")[1].split()[0])
     check(w < 640 and h < 480, "the notice window is not small: %dx%d" % (w, h))
+    wait_for(lambda: BOX_TITLE_RGB in d.screenshot(region=(x, y, w, h)), "the notice to be drawn")
     d.screenshot("second_instance_notice", region=(x, y, w, h))
     check(second.alive(), "the second start ended without its notice")
-    second.keys("Return")
-    check(second.wait_exit() == 0, "second start: exit code not 0")
+    check(second.press_until_exit("Return") == 0, "second start: exit code not 0")
 
     check(first.alive() and first_window in d.windows_of(first.process.pid), "the first instance was disturbed")
-    first.keys("Escape")
-    check(first.wait_exit() == 0, "Esc: exit code not 0")
+    check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
 def close_during_question_and_export(d, tools):

@@ -76,7 +76,8 @@ TEST(ExportAllSlices, WritesEverySliceNumberedFromZeroAndSaysSo) {
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_000.wav"), SliceWav(sound, -125, 47 * 125));
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_001.wav"), SliceWav(sound, 47 * 125, 95 * 125));
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_002.wav"), SliceWav(sound, 95 * 125, 192 * 125));
-  EXPECT_EQ(session.presenter.presented - presentedBefore, 2 + 3) << "two frames and a progress step per slice";
+  // The clock stands still, so no refresh falls due between the first and the last slice.
+  EXPECT_EQ(session.presenter.presented - presentedBefore, 2 + 2) << "two frames, the first and last slice's progress";
   EXPECT_FALSE(session.Ended());
 }
 

@@ -237,3 +237,21 @@ TEST(LoadSoundFile, LoadWriteLoadRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadSoundFile, DamagedOggStillLoadsAtItsAnnouncedLength) {
+  const auto file = FreshTestFolder() / "damaged.ogg";
+  const long frames = 44100 * 20;  // long enough for many pages, so the damage costs one
+  ASSERT_TRUE(WriteOggVorbis(file, 2, 44100, frames));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  WriteFileBytes(file, bytes);
+
+  const SoundLoadResult result = LoadSound(file.string());
+  ASSERT_EQ(result.error, SoundLoadError::None);
+  // The lost stretch is made up with silence at the end, as far as the stream announced.
+  EXPECT_EQ(result.clip->entryCount, frames * 4 + 8192);
+}
+
+}  // namespace
