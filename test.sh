@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in build/ and runs every test.
+# Installs what is missing, builds in build/ and runs every test; then runs the
+# whole suite again under ASan and UBSan (build-asan/) and each fuzz target for
+# a few seconds (build-fuzz/). Non-zero when any stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install_deps.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-cd build
-ctest --output-on-failure -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== the test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+  LSAN_OPTIONS=suppressions=$PWD/../scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs")
+
+echo "== fuzz targets, a few seconds each (longer: scripts/run_fuzz.sh 600)"
+scripts/run_fuzz.sh "${MORVELAN_FUZZ_SECONDS:-5}"
+echo "test.sh: build, tests, sanitizer run and fuzz smoke all passed"

@@ -26,22 +26,41 @@ std::vector<std::int32_t> SliceBoundaries(const SliceEditor& editor) {
   return boundaries;
 }
 
-// The progress screen: the editor with the count drawn over it, presented,
-// then the keyboard and the window's messages as a frame would take them.
+// The progress screen: the editor with the count drawn over it. A present
+// waits for the display's refresh, far longer than a slice takes to write, so
+// a frame is drawn only when a refresh is due (and once more for the last
+// slice, which stays behind the end notice); the window's messages are taken
+// after every slice, so closing the window still stops the export at once.
 class ScreenProgress : public SliceExportProgress {
  public:
+  // One refresh of a 60 Hz display.
+  static constexpr std::uint32_t FrameIntervalMs = 16;
+
   explicit ScreenProgress(SliceEditor& editor) : editor_(editor) {}
   bool AfterSlice(int done, int total, const std::string&, bool) override {
     PlatformServices& platform = *editor_.platform;
-    DrawScreen(editor_);
-    platform.renderer.DrawString(320, 40, FormatText("処理中：%03d/%03d", done, total));
-    platform.renderer.PresentFrame();
-    platform.keyboard.Update();
+    if (FrameDue() || done == total) {
+      DrawScreen(editor_);
+      platform.renderer.DrawString(320, 40, FormatText("処理中：%03d/%03d", done, total));
+      platform.renderer.PresentFrame();
+      platform.keyboard.Update();
+      lastFrameMs_ = NowMs();
+      framesShown_ = true;
+    }
     return platform.PumpMessages();
   }
 
  private:
+  std::uint32_t NowMs() const {
+    Clock* clock = editor_.platform->ports.clock;
+    return clock ? clock->NowMs() : 0;
+  }
+  // Wrap-safe: the clock's milliseconds are 32 bits.
+  bool FrameDue() const { return !framesShown_ || NowMs() - lastFrameMs_ >= FrameIntervalMs; }
+
   SliceEditor& editor_;
+  std::uint32_t lastFrameMs_ = 0;
+  bool framesShown_ = false;
 };
 
 std::string FailureNotice(const SliceExportResult& result) {

@@ -17,6 +17,8 @@ constexpr int kErrorsInARow = 64;
 // padded out with silence; beyond this the announcement is not believed.
 constexpr std::int64_t kTrustedShortfallSeconds = 10;
 constexpr std::int64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
+// Decoded 16-bit bytes per byte of file that a reservation assumes at most.
+constexpr std::int64_t kMostExpansion = 256;
 
 struct OggFile {
   OggVorbis_File file{};
@@ -28,9 +30,20 @@ struct OggFile {
 
 SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
 
-// Decodes until the end of the stream, a run of errors, or the record's limit.
+// Appends 16-bit little-endian bytes to value-form entries. The decoder
+// hands out whole frames of 2-byte samples, so the count is even.
+void AppendValues(const char* bytes, long count, std::vector<std::int32_t>& entries) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
+  for (long i = 0; i + 1 < count; i += 2) {
+    const std::int32_t u = data[i] | data[i + 1] << 8;
+    entries.push_back(u >= 32768 ? u - 65536 : u);
+    entries.push_back(0);
+  }
+}
+
+// Decodes until the end of the stream or a run of errors, into value form.
 // False when the data outgrows what a record can count.
-bool DecodeAll(OggVorbis_File& file, std::vector<std::uint8_t>& decoded) {
+bool DecodeAll(OggVorbis_File& file, std::vector<std::int32_t>& entries) {
   char buffer[kReadSize];
   int stream = 0;
   int errorsInARow = 0;
@@ -42,8 +55,8 @@ bool DecodeAll(OggVorbis_File& file, std::vector<std::uint8_t>& decoded) {
       continue;
     }
     errorsInARow = 0;
-    decoded.insert(decoded.end(), buffer, buffer + got);
-    if (static_cast<std::int64_t>(decoded.size()) > kMaxEntries - kSilenceBytes) return false;
+    AppendValues(buffer, got, entries);
+    if (static_cast<std::int64_t>(entries.size()) > kMaxEntries - kSilenceBytes) return false;
   }
   return true;
 }
@@ -60,6 +73,23 @@ std::int64_t CoveredBytes(std::int64_t decodedBytes, ogg_int64_t announcedFrames
   return std::max(decodedBytes, announcedBytes);
 }
 
+// Room for the announced length up front saves regrowing a long record, but a
+// stream's announcement is not believed past what its file could decode to.
+std::size_t EntriesToReserve(ogg_int64_t announcedFrames, int channels, std::int64_t fileSize) {
+  if (announcedFrames <= 0) return 0;
+  const std::int64_t limit = std::min(kMaxEntries, fileSize * kMostExpansion);
+  const std::int64_t bytesPerFrame = static_cast<std::int64_t>(channels) * 2;
+  const std::int64_t announced = announcedFrames > limit / bytesPerFrame ? limit : announcedFrames * bytesPerFrame;
+  return static_cast<std::size_t>(std::min(limit, announced + kSilenceBytes));
+}
+
+std::int64_t SizeOf(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+  const long size = std::ftell(file);
+  std::rewind(file);
+  return size > 0 ? size : 0;
+}
+
 }  // namespace
 
 bool LooksLikeOgg(std::span<const std::uint8_t> head) {
@@ -67,6 +97,7 @@ bool LooksLikeOgg(std::span<const std::uint8_t> head) {
 }
 
 SoundLoadResult ReadOgg(std::FILE* file) {
+  const std::int64_t fileSize = SizeOf(file);
   OggFile ogg;
   if (ov_open(file, &ogg.file, nullptr, 0) != 0) {
     // The decoder takes the file over only when it accepts it.
@@ -78,19 +109,18 @@ SoundLoadResult ReadOgg(std::FILE* file) {
   if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > kMaxEntries)
     return Failure(SoundLoadError::BadFormat);
 
-  std::vector<std::uint8_t> decoded;
-  if (!DecodeAll(ogg.file, decoded)) return Failure(SoundLoadError::TooLarge);
-  const std::int64_t covered = CoveredBytes(static_cast<std::int64_t>(decoded.size()),
-                                            ov_pcm_total(&ogg.file, -1), info->channels, info->rate);
-  if (covered > kMaxEntries - kSilenceBytes) return Failure(SoundLoadError::TooLarge);
-
+  const ogg_int64_t announcedFrames = ov_pcm_total(&ogg.file, -1);
   SoundClip record;
   record.channels = info->channels;
   record.sampleRate = static_cast<std::int32_t>(info->rate);
   record.bitsPerSample = 16;
+  record.entries.reserve(EntriesToReserve(announcedFrames, info->channels, fileSize));
+  if (!DecodeAll(ogg.file, record.entries)) return Failure(SoundLoadError::TooLarge);
+
+  const std::int64_t covered =
+      CoveredBytes(static_cast<std::int64_t>(record.entries.size()), announcedFrames, info->channels, info->rate);
+  if (covered > kMaxEntries - kSilenceBytes) return Failure(SoundLoadError::TooLarge);
   record.entryCount = static_cast<std::int32_t>(covered + kSilenceBytes);
-  record.entries.assign(static_cast<std::size_t>(record.entryCount), 0);
-  std::copy(decoded.begin(), decoded.end(), record.entries.begin());
-  ToValueForm(record);
+  record.entries.resize(static_cast<std::size_t>(record.entryCount), 0);
   return {std::move(record), SoundLoadError::None};
 }

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
-#include "sound/byte_file.h"
 #include "sound/ogg_reader.h"
 #include "sound/wav_reader.h"
 
@@ -30,9 +28,8 @@ SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::s
   if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {std::nullopt, SoundLoadError::CannotOpen};
   if (IsOgg(head, path)) return ReadOgg(file.release());
   if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat};
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file.get());
-  if (!bytes) return {std::nullopt, SoundLoadError::CannotOpen};
-  return ReadWav(*bytes);
+  FileByteReader reader(file.get());
+  return ReadWav(reader);
 }
 
 }  // namespace

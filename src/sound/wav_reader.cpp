@@ -5,9 +5,11 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
+constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
@@ -28,25 +30,31 @@ struct WavFormat {
   std::uint32_t bitsPerSample = 0;  // the container width of one sample
 };
 
-struct Chunks {
-  std::optional<std::span<const std::uint8_t>> format;
-  std::optional<std::span<const std::uint8_t>> data;
+struct ChunkPlace {
+  std::uint64_t offset = 0;  // of the body
+  std::uint64_t size = 0;    // cut to what the file holds
 };
 
-// Walks the chunks after the 12-byte RIFF header. A chunk that announces more
-// than the file holds is cut to what is there, which also ends the walk.
-Chunks FindChunks(std::span<const std::uint8_t> file) {
+struct Chunks {
+  std::optional<ChunkPlace> format;
+  std::optional<ChunkPlace> data;
+};
+
+// Walks the chunk headers after the 12-byte RIFF header. A chunk that
+// announces more than the file holds is cut to what is there, which also ends
+// the walk.
+Chunks FindChunks(ByteReader& file) {
   Chunks chunks;
-  std::size_t at = 12;
-  while (at + 8 <= file.size() && !(chunks.format && chunks.data)) {
-    const std::uint8_t* header = file.data() + at;
-    const std::size_t bodyStart = at + 8;
-    const std::size_t announced = Le32(header + 4);
-    const std::size_t size = std::min(announced, file.size() - bodyStart);
-    const auto body = file.subspan(bodyStart, size);
-    if (IdIs(header, "fmt ") && !chunks.format) chunks.format = body;
-    if (IdIs(header, "data") && !chunks.data) chunks.data = body;
-    at = bodyStart + size + (size % 2);  // odd-sized chunks carry a pad byte
+  const std::uint64_t fileSize = file.Size();
+  std::uint64_t at = 12;
+  while (at + 8 <= fileSize && !(chunks.format && chunks.data)) {
+    std::uint8_t header[8];
+    if (file.ReadAt(at, header) != sizeof header) break;
+    const std::uint64_t bodyStart = at + 8;
+    const ChunkPlace place{bodyStart, std::min<std::uint64_t>(Le32(header + 4), fileSize - bodyStart)};
+    if (IdIs(header, "fmt ") && !chunks.format) chunks.format = place;
+    if (IdIs(header, "data") && !chunks.data) chunks.data = place;
+    at = bodyStart + place.size + (place.size % 2);  // odd-sized chunks carry a pad byte
   }
   return chunks;
 }
@@ -63,8 +71,12 @@ std::uint16_t ResolveEncoding(std::span<const std::uint8_t> chunk) {
   return subtype == kFormatPcm || subtype == kFormatFloat ? subtype : 0;
 }
 
-std::optional<WavFormat> ParseFormat(std::span<const std::uint8_t> chunk) {
-  if (chunk.size() < 16) return std::nullopt;
+std::optional<WavFormat> ParseFormat(ByteReader& file, const ChunkPlace& place) {
+  std::uint8_t bytes[40];
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(place.size, sizeof bytes));
+  const std::size_t got = file.ReadAt(place.offset, std::span<std::uint8_t>(bytes, wanted));
+  if (got < 16) return std::nullopt;
+  const std::span<const std::uint8_t> chunk(bytes, got);
   WavFormat format;
   format.encoding = ResolveEncoding(chunk);
   format.channels = Le16(chunk.data() + 2);
@@ -108,24 +120,45 @@ std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
   return top >= 32768 ? top - 65536 : top;
 }
 
-SoundClip DecodeSamples(const WavFormat& format, std::span<const std::uint8_t> data, std::size_t sampleCount) {
+// Appends each sample's value and the 0 that follows it in value form.
+void DecodeBlock(const WavFormat& format, const std::uint8_t* source, std::size_t sampleCount,
+                 std::vector<std::int32_t>& entries) {
+  if (format.encoding == kFormatPcm && format.bitsPerSample == 16) {
+    for (std::size_t i = 0; i < sampleCount; ++i, source += 2) {
+      const std::int32_t u = source[0] | source[1] << 8;
+      entries.push_back(u >= 32768 ? u - 65536 : u);
+      entries.push_back(0);
+    }
+    return;
+  }
+  const std::size_t width = format.bitsPerSample / 8;
+  for (std::size_t i = 0; i < sampleCount; ++i, source += width) {
+    entries.push_back(SampleValue(format, source));
+    entries.push_back(0);
+  }
+}
+
+// The data chunk is read and converted block by block, so the file's bytes
+// are never held whole beside the record.
+std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format, const ChunkPlace& data,
+                                       std::size_t sampleCount) {
   SoundClip record;
   record.sampleRate = static_cast<std::int32_t>(format.sampleRate);
   record.channels = static_cast<std::int32_t>(format.channels);
   record.bitsPerSample = 16;
   record.entryCount = static_cast<std::int32_t>(sampleCount * 2);
-  record.entries.assign(sampleCount * 2, 0);
+  record.entries.reserve(sampleCount * 2);
+
   const std::size_t width = format.bitsPerSample / 8;
-  const std::uint8_t* source = data.data();
-  std::int32_t* target = record.entries.data();
-  if (format.encoding == kFormatPcm && width == 2) {
-    for (std::size_t i = 0; i < sampleCount; ++i, source += 2) {
-      const std::int32_t u = source[0] | source[1] << 8;
-      target[2 * i] = u >= 32768 ? u - 65536 : u;
-    }
-    return record;
+  const std::size_t samplesPerBlock = kBlockBytes / width;
+  std::vector<std::uint8_t> block(samplesPerBlock * width);
+  for (std::size_t done = 0; done < sampleCount;) {
+    const std::size_t count = std::min(samplesPerBlock, sampleCount - done);
+    const std::span<std::uint8_t> into(block.data(), count * width);
+    if (file.ReadAt(data.offset + done * width, into) != into.size()) return std::nullopt;
+    DecodeBlock(format, block.data(), count, record.entries);
+    done += count;
   }
-  for (std::size_t i = 0; i < sampleCount; ++i, source += width) target[2 * i] = SampleValue(format, source);
   return record;
 }
 
@@ -137,11 +170,15 @@ bool LooksLikeWav(std::span<const std::uint8_t> head) {
   return head.size() >= 12 && IdIs(head.data(), "RIFF") && IdIs(head.data() + 8, "WAVE");
 }
 
-SoundLoadResult ReadWav(std::span<const std::uint8_t> file) {
-  if (!LooksLikeWav(file)) return Failure(SoundLoadError::UnknownFormat);
+SoundLoadResult ReadWav(ByteReader& file) {
+  std::uint8_t head[12];
+  if (file.ReadAt(0, head) != sizeof head || !LooksLikeWav(head)) {
+    return Failure(file.Failed() ? SoundLoadError::CannotOpen : SoundLoadError::UnknownFormat);
+  }
   const Chunks chunks = FindChunks(file);
+  if (file.Failed()) return Failure(SoundLoadError::CannotOpen);
   if (!chunks.format) return Failure(SoundLoadError::MissingFormatChunk);
-  const std::optional<WavFormat> format = ParseFormat(*chunks.format);
+  const std::optional<WavFormat> format = ParseFormat(file, *chunks.format);
   if (!format) return Failure(SoundLoadError::MissingFormatChunk);
   if (format->channels == 0 || format->bitsPerSample == 0 || format->sampleRate == 0 ||
       format->sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
@@ -150,8 +187,15 @@ SoundLoadResult ReadWav(std::span<const std::uint8_t> file) {
   if (!chunks.data) return Failure(SoundLoadError::MissingDataChunk);
 
   // Whole samples only: a cut-off last sample (an odd byte of 16-bit data) is dropped.
-  const std::size_t sampleCount = chunks.data->size() / (format->bitsPerSample / 8);
-  if (sampleCount * 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+  const std::uint64_t sampleCount = chunks.data->size / (format->bitsPerSample / 8);
+  if (sampleCount * 2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     return Failure(SoundLoadError::TooLarge);
-  return {DecodeSamples(*format, *chunks.data, sampleCount), SoundLoadError::None};
+  std::optional<SoundClip> record = DecodeSamples(file, *format, *chunks.data, static_cast<std::size_t>(sampleCount));
+  if (!record) return Failure(SoundLoadError::CannotOpen);
+  return {std::move(record), SoundLoadError::None};
+}
+
+SoundLoadResult ReadWav(std::span<const std::uint8_t> file) {
+  MemoryByteReader reader(file);
+  return ReadWav(reader);
 }

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <span>
 
+#include "sound/byte_reader.h"
 #include "sound/sound_loader.h"
 
 // True when the bytes start like a RIFF WAVE file.
 bool LooksLikeWav(std::span<const std::uint8_t> head);
 
-// Decodes a whole WAV file held in memory into a 16-bit record in value form
-// (path left empty). The chunks are walked; sizes never exceed the bytes there.
+// Decodes a WAV file into a 16-bit record in value form (path left empty).
+// The chunks are walked; sizes never exceed the bytes there.
+SoundLoadResult ReadWav(ByteReader& file);
 SoundLoadResult ReadWav(std::span<const std::uint8_t> file);

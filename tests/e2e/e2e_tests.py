@@ -6,6 +6,7 @@ import os
 import subprocess
 import sys
 import traceback
+import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
@@ -207,20 +208,29 @@ def close_during_question_and_export(d, tools):
     check(program.wait_exit() == 0, "closed during a question: exit code not 0")
     check(not glob.glob(os.path.join(d.work, "loop_*.wav")), "slices written after closing at the question")
 
-    # Closing during an export: it ends after the slice in progress.
-    positions = list(range(0, 768, 2))
-    program = d.start_program(["loop.wav"], cwd=d.work, log_name="export.log")
+    # Closing during an export: it ends after the slice in progress. The export
+    # draws only when a display refresh is due, so it takes many slices to last
+    # long enough to be closed: the loop 64 times over (49,152 ticks), a slice
+    # every 2 ticks, laid out by its save file.
+    with wave.open(os.path.join(d.work, "loop.wav"), "rb") as loop:
+        params, frames = loop.getparams(), loop.readframes(loop.getnframes())
+    with wave.open(os.path.join(d.work, "long.wav"), "wb") as long_sound:
+        long_sound.setparams(params)
+        long_sound.writeframes(frames * 64)
+    positions = list(range(0, 49152, 2))
+    with open(os.path.join(d.work, "long.mvl"), "wb") as layout:
+        layout.write(save_bytes(positions))
+    program = d.start_program(["long.wav"], cwd=d.work, log_name="export.log")
     program.wait_window()
-    d.offer_clipboard(object_data(positions))
-    program.keys("b")
+    program.keys("y")
     program.answer("y")
     program.keys("m")
     program.answer("y")
-    wait_for(lambda: os.path.exists(os.path.join(d.work, "loop_002.wav")), "the export to start")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "long_002.wav")), "the export to start")
     d.screenshot("export_in_progress")
     program.close_window()
     check(program.wait_exit() == 0, "closed during an export: exit code not 0")
-    written = sorted(glob.glob(os.path.join(d.work, "loop_*.wav")))
+    written = sorted(glob.glob(os.path.join(d.work, "long_*.wav")))
     check(3 <= len(written) < len(positions), "%d slices written of %d" % (len(written), len(positions)))
     for path in written:
         check(len(wav_data(path)) > 0, "an incomplete slice: " + path)

@@ -161,3 +161,24 @@ TEST(ObjectDataClipboard, EmptyImportLeavesOnlyPositionZeroAfterAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectDataKeys, VExportsAndBImportsInRealFrames) {
+  Session session;
+  session.LoadSound(SoundLastingTicks(960));
+  session.Frames(1);
+  session.Editor().markers[96] = 1;
+  session.Answer(true);
+  session.Tap(key::V);
+  EXPECT_EQ(session.clipboard.text, kHeader + "101000000001\r\n101000000962\r\n");
+
+  session.clipboard.text = kHeader + "101000001921\r\n";
+  session.Answer(true);
+  session.Tap(key::B);
+  EXPECT_EQ(session.Editor().markers[96], 0);
+  EXPECT_EQ(session.Editor().markers[192], 1);
+  EXPECT_EQ(session.Editor().markers[0], 1) << "position 0 is set again by the frame";
+}
+
+}  // namespace

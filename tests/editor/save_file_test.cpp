@@ -291,3 +291,36 @@ TEST(SaveFile, SaveThenLoadGivesTheLayoutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveFileKeys, TSavesAndYLoadsInRealFrames) {
+  SavingSession session;
+  session.Frames(1);
+  session.Editor().markers[48] = 1;
+  session.Answer(true);
+  session.Tap(key::T);
+  EXPECT_EQ(session.Texts(), std::vector<std::string>{kSaveQuestion});
+  ASSERT_TRUE(std::filesystem::exists(session.saveFile));
+  EXPECT_TRUE(session.Editor().savedDataExists);
+
+  session.Editor().markers[48] = 0;
+  session.Answer(true);
+  session.Tap(key::Y);
+  EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, kLoadQuestion}));
+  EXPECT_EQ(session.Editor().markers[48], 1);
+}
+
+TEST(SaveFileKeys, LoadedBpmBelowThirtyIsRaisedByTheNextFrame) {
+  SavingSession session;
+  std::vector<std::uint8_t> bytes = DefaultLayoutBytes();
+  bytes[1] = 0x14;
+  WriteFileBytes(session.saveFile, bytes);
+  session.Editor().savedDataExists = true;
+  session.Answer(true);
+  session.Tap(key::Y);
+  session.Frames(1);
+  EXPECT_EQ(session.Editor().bpmWhole, 30);
+}
+
+}  // namespace

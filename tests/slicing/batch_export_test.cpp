@@ -76,7 +76,8 @@ TEST(ExportAllSlices, WritesEverySliceNumberedFromZeroAndSaysSo) {
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_000.wav"), SliceWav(sound, -125, 47 * 125));
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_001.wav"), SliceWav(sound, 47 * 125, 95 * 125));
   EXPECT_EQ(ReadFileBytes(session.folder / "loop_002.wav"), SliceWav(sound, 95 * 125, 192 * 125));
-  EXPECT_EQ(session.presenter.presented - presentedBefore, 2 + 3) << "two frames and a progress step per slice";
+  // The clock stands still, so no refresh falls due between the first and the last slice.
+  EXPECT_EQ(session.presenter.presented - presentedBefore, 2 + 2) << "two frames, the first and last slice's progress";
   EXPECT_FALSE(session.Ended());
 }
 
@@ -201,6 +202,64 @@ TEST(ExportSlices, ReportsEachSliceInOrderWithTheTotal) {
   EXPECT_EQ(result.slicesDone, 3);
   EXPECT_EQ(result.failedCount, 0);
   EXPECT_FALSE(result.stopped);
+}
+
+// Glyphs of one lit pixel at the pen; remembers every character asked for
+// since the last present.
+struct RecordingGlyphs : GlyphSource {
+  GlyphBitmap dot{1, 1, 0, 11, 6, {255}};
+  std::u32string sinceLastFrame;
+  bool Available() const override { return true; }
+  int Ascender() const override { return 11; }
+  int LineHeight() const override { return 12; }
+  const GlyphBitmap* Glyph(char32_t character) override {
+    sinceLastFrame.push_back(character);
+    return &dot;
+  }
+};
+
+struct RecordingPresenter : Presenter {
+  explicit RecordingPresenter(RecordingGlyphs& g) : glyphs(g) {}
+  RecordingGlyphs& glyphs;
+  std::vector<std::u32string> texts;
+  std::vector<std::uint32_t> pixelAtProgress;
+  void Present(const Framebuffer& frame) override {
+    texts.push_back(glyphs.sinceLastFrame);
+    glyphs.sinceLastFrame.clear();
+    pixelAtProgress.push_back(frame.At(320, 40));
+  }
+};
+
+TEST(ExportAllSlices, ProgressIsDrawnOverTheScreenAfterEachSlice) {
+  RecordingGlyphs glyphs;
+  RecordingPresenter presenter(glyphs);
+  ScriptedDialogs dialogs;
+  PlatformPorts ports;
+  ports.glyphs = &glyphs;
+  ports.presenter = &presenter;
+  ports.dialogs = &dialogs;
+  PlatformServices platform(ports);
+  SliceEditor editor;
+  editor.platform = &platform;
+  const fs::path folder = FreshTestFolder();
+  editor.sound = std::make_shared<const SoundClip>(SteadySound(192, folder / "loop.wav"));
+  editor.lengthTicks = 192;
+  editor.markers[0] = 1;
+  editor.markers[96] = 1;
+  glyphs.sinceLastFrame.clear();
+
+  EXPECT_FALSE(ExportAllSlices(editor));
+  ASSERT_EQ(presenter.texts.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::u32string progress = i == 0 ? U"処理中：001/002" : U"処理中：002/002";
+    const std::u32string& drawn = presenter.texts[i];
+    ASSERT_GE(drawn.size(), progress.size());
+    EXPECT_TRUE(drawn.compare(drawn.size() - progress.size(), progress.size(), progress) == 0)
+        << "the progress is the last text of the frame";
+    EXPECT_EQ(presenter.pixelAtProgress[i], 0xFFFFFFFFu) << "its first glyph at (320, 40)";
+  }
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "処理完了");
 }
 
 TEST(SliceFileName, DropsTheLastFourCharactersAndNumbersFromZero) {

@@ -237,3 +237,40 @@ TEST(LoadSoundFile, LoadWriteLoadRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadSoundFile, DamagedOggStillLoadsAtItsAnnouncedLength) {
+  const auto file = FreshTestFolder() / "damaged.ogg";
+  const long frames = 44100 * 20;  // long enough for many pages, so the damage costs one
+  ASSERT_TRUE(WriteOggVorbis(file, 2, 44100, frames));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  WriteFileBytes(file, bytes);
+
+  const SoundLoadResult result = LoadSound(file.string());
+  ASSERT_EQ(result.error, SoundLoadError::None);
+  // The lost stretch is made up with silence at the end, as far as the stream announced.
+  EXPECT_EQ(result.clip->entryCount, frames * 4 + 8192);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadSoundFile, OggThatDecodesPastItsAnnouncedLengthKeepsEverything) {
+  const auto file = FreshTestFolder() / "understated.ogg";
+  const long frames = 88200;
+  ASSERT_TRUE(WriteOggVorbis(file, 2, 44100, frames));
+  ASSERT_TRUE(UnderstateOggLength(file, 20000));
+
+  const SoundLoadResult result = LoadSound(file.string());
+  ASSERT_EQ(result.error, SoundLoadError::None);
+  const SoundClip& clip = *result.clip;
+  // Announced: 68,200 frames. What decodes is close to all 88,200, and all of it is kept.
+  EXPECT_GT(clip.FrameCount(), 68200 + 2048 + 15000);
+  EXPECT_LE(clip.FrameCount(), frames + 2048);
+  for (std::int32_t i = clip.entryCount - 8192; i < clip.entryCount; ++i) ASSERT_EQ(clip.entries[i], 0) << i;
+}
+
+}  // namespace

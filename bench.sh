@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Benchmarks against peers, measured side by side in one run.
+#   ./bench.sh            everything (about 3-5 minutes)
+#   BENCH_RUNS=3 ./bench.sh   fewer timed runs per peer command (default 5, the median counts)
+# Makes its own test sounds (3 and 10 minutes, 44.1 kHz 16-bit stereo, WAV and
+# Ogg Vorbis) in build-bench/sounds, runs the Google benchmarks, then times the
+# export command against sox, ffmpeg, oggdec and a plain write of the same bytes,
+# on disk (build-bench/) and on tmpfs (/dev/shm). A table lands in build-bench/results.md.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install_deps.sh
+scripts/install_deps.sh scripts/bench-packages.txt
+runs=${BENCH_RUNS:-5}
+slices=256
+out=build-bench
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools >/dev/null
+
+sounds=$out/sounds
+mkdir -p "$sounds"
+make_sound() {  # seconds name: a low sine on the left, pink noise on the right, fading in and out
+  [ -s "$sounds/$2.wav" ] || sox -n -r 44100 -b 16 -c 2 "$sounds/$2.wav" \
+    synth "$1" sine 73 pinknoise tremolo 0.5 60 gain -6
+  [ -s "$sounds/$2.ogg" ] || oggenc -Q -q 4 -o "$sounds/$2.ogg" "$sounds/$2.wav"
+}
+make_sound 180 song3
+make_sound 600 song10
+
+disk=$PWD/$out/run-disk
+tmpfs=/dev/shm/morvelan-bench-$$
+trap 'rm -rf "$tmpfs"' EXIT
+rm -rf "$disk" && mkdir -p "$disk" "$tmpfs"
+fs_kind() { [ "$(stat -f -c %T "$1")" = tmpfs ] && echo tmpfs || echo disk; }
+
+echo "== Google benchmarks"
+MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
+  "$out/morvelan_bench" --benchmark_out="$out/benchmarks.csv" --benchmark_out_format=csv
+# real or cpu time (ms) of one benchmark by its name
+bench_ms() {
+  awk -F, -v n="\"$1\"" -v col="$2" '$1 == n {
+    t = (col == "cpu") ? $4 : $3; u = $5; gsub(/"/, "", u)
+    if (u == "us") t /= 1000; if (u == "ns") t /= 1e6; if (u == "s") t *= 1000; print t; exit }' "$out/benchmarks.csv"
+}
+
+# median wall seconds of a command over $runs runs; `prepare` runs untimed before each
+median_seconds() {
+  local prepare=$1; shift
+  local times=()
+  for _ in $(seq "$runs"); do
+    eval "$prepare"
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+results=$out/results.md
+{
+  echo "| comparison | ours | theirs | ours ÷ theirs | goal | where |"
+  echo "|---|---|---|---|---|---|"
+} >"$results"
+line() {  # label ours theirs goal where [unit]
+  local ratio verdict=""
+  ratio=$(echo "scale=3; $2 / $3" | bc -l)
+  if [ "$4" != "-" ]; then
+    verdict=$(echo "$ratio <= $4" | bc -l | sed 's/1/met/; s/0/MISSED/')
+  fi
+  printf '%-52s ours %8.4f s  theirs %8.4f s  ratio %6.2f  %-14s [%s]\n' "$1" "$2" "$3" "$ratio" \
+    "${4/#-/}${4:+ }${verdict:+goal<=$4 $verdict}" "$5"
+  printf '| %s | %.3f s | %.3f s | %.2f | %s | %s |\n' "$1" "$2" "$3" "$ratio" \
+    "$([ "$4" = - ] && echo - || echo "≤ $4 ($verdict)")" "$5" >>"$results"
+}
+
+echo
+echo "== The export command against peers ($slices slices of the 3-minute WAV, median of $runs runs)"
+frames=$((180 * 44100))
+per_slice=$(((frames + slices - 1) / slices))
+segment=$(echo "scale=6; 180 / $slices" | bc -l)
+for where in "$disk" "$tmpfs"; do
+  kind=$(fs_kind "$where")
+  cp "$sounds/song3.wav" "$where/song3.wav"
+  "$out/bench_tools" layout "$where/song3.mvl" 17280 "$slices"   # 3 min at 120 BPM = 17280 ticks
+  ours=$(median_seconds "rm -f $where/song3_*.wav" "$out/morvelanii" --export "$where/song3.wav")
+  files=$(ls "$where"/song3_*.wav | wc -l)
+  [ "$files" -eq "$slices" ] || echo "warning: the export wrote $files files, not $slices" >&2
+  sox_s=$(median_seconds "rm -rf $where/sox; mkdir -p $where/sox" \
+    sox "$where/song3.wav" "$where/sox/out.wav" trim 0 "${per_slice}s" : newfile : restart)
+  ffmpeg_s=$(median_seconds "rm -rf $where/ff; mkdir -p $where/ff" \
+    ffmpeg -v error -nostdin -y -i "$where/song3.wav" -f segment -segment_time "$segment" -c copy "$where/ff/out%03d.wav")
+  read -r floor_s floor_files < <("$out/bench_tools" floor "$where" song3_ "$where/floor" "$runs")
+  step_ms=$(bench_ms "ExportSlices/slices:$slices/tmpfs:$([ "$kind" = tmpfs ] && echo 1 || echo 0)" real)
+  line "export command (load + $slices slices) vs sox in one process" "$ours" "$sox_s" "$([ "$kind" = disk ] && echo 1.0 || echo -)" "$kind"
+  line "export command vs ffmpeg segment muxer" "$ours" "$ffmpeg_s" - "$kind"
+  line "export step (ExportAllSlices, $slices) vs plain write floor" "$(echo "$step_ms / 1000" | bc -l)" "$floor_s" 2.0 "$kind"
+  line "sox in one process vs plain write floor" "$sox_s" "$floor_s" - "$kind"
+  line "ffmpeg segment muxer vs plain write floor" "$ffmpeg_s" "$floor_s" - "$kind"
+  rm -rf "$where/sox" "$where/ff" "$where/floor" "$where"/song3_*.wav
+done
+
+echo
+echo "== Loading"
+ogg_ms=$(bench_ms "LoadOnce/ogg_3min" real)
+oggdec_s=$(median_seconds : oggdec -Q -o /dev/null "$sounds/song3.ogg")
+line "LoadSound Ogg 3 min vs oggdec to /dev/null" "$(echo "$ogg_ms / 1000" | bc -l)" "$oggdec_s" 1.0 "$(fs_kind "$sounds")"
+ogg10_ms=$(bench_ms "LoadOnce/ogg_10min" real)
+oggdec10_s=$(median_seconds : oggdec -Q -o /dev/null "$sounds/song10.ogg")
+line "LoadSound Ogg 10 min vs oggdec to /dev/null" "$(echo "$ogg10_ms / 1000" | bc -l)" "$oggdec10_s" 1.0 "$(fs_kind "$sounds")"
+
+read -r peak pcm record < <("$out/bench_tools" peak "$sounds/song10.wav")
+peak_ratio=$(echo "scale=2; $peak / $pcm" | bc -l)
+printf '%-52s peak %7.1f MB  PCM %7.1f MB  ratio %6.2f  goal<=4.3 %s\n' "peak memory loading the 10-minute WAV" \
+  "$(echo "$peak / 1e6" | bc -l)" "$(echo "$pcm / 1e6" | bc -l)" "$peak_ratio" \
+  "$(echo "$peak_ratio <= 4.3" | bc -l | sed 's/1/met/; s/0/MISSED/')"
+printf '| peak memory loading the 10-minute WAV vs its PCM | %.1f MB | %.1f MB | %.2f | ≤ 4.3 | - |\n' \
+  "$(echo "$peak / 1e6" | bc -l)" "$(echo "$pcm / 1e6" | bc -l)" "$peak_ratio" >>"$results"
+
+frame_ms=$(bench_ms WorstPageFrame cpu)
+printf '%-52s cpu %8.3f ms  goal<=0.5 ms %s\n' "one worst-page frame (DrawScreen + renderer)" "$frame_ms" \
+  "$(echo "$frame_ms <= 0.5" | bc -l | sed 's/1/met/; s/0/MISSED/')"
+printf '| one worst-page frame (DrawScreen + renderer), CPU | %.3f ms | 6.9 ms (144 Hz) | %.2f | ≤ 0.5 ms | - |\n' \
+  "$frame_ms" "$(echo "$frame_ms / 6.944" | bc -l)" >>"$results"
+echo
+echo "table: $results"

@@ -1,0 +1,89 @@
+// Helpers of ./bench.sh:
+//   bench_tools layout FILE.mvl LENGTH_TICKS SLICES   a save file with evenly spaced markers
+//   bench_tools floor FROM PREFIX TO REPEATS          the floor: the bytes of FROM/PREFIX* written
+//                                                     into as many files in TO (best seconds)
+//   bench_tools peak SOUND                            peak memory of loading SOUND vs its PCM size
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sound/sound_loader.h"
+
+namespace {
+
+int Layout(const char* file, long lengthTicks, int slices) {
+  std::vector<unsigned char> bytes(49160, 0);
+  const unsigned char header[7] = {0, 120, 0, 0, 40, 0, 252};  // BPM 120.00, tail 40 ms, shift -4
+  std::copy(header, header + 7, bytes.begin());
+  for (int k = 0; k < slices; ++k) bytes[7 + std::min<long>(k * lengthTicks / slices, 49152)] = 1;
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return 0;
+}
+
+int Floor(const std::filesystem::path& from, const std::string& prefix, const std::filesystem::path& to, int repeats) {
+  struct Slice {
+    std::string name;
+    std::vector<char> bytes;
+  };
+  std::vector<Slice> slices;
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    slices.push_back({name, std::vector<char>(std::istreambuf_iterator<char>(in), {})});
+  }
+  std::filesystem::create_directories(to);
+  double best = 1e9;
+  for (int r = 0; r < repeats; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Slice& s : slices) {
+      std::FILE* f = std::fopen((to / s.name).c_str(), "wb");
+      if (!f || std::fwrite(s.bytes.data(), 1, s.bytes.size(), f) != s.bytes.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "floor: could not write %s\n", s.name.c_str());
+        return 1;
+      }
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("%.6f %zu\n", best, slices.size());
+  return 0;
+}
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int Peak(const char* sound) {
+  const long before = PeakKiB();
+  SoundLoadResult result = LoadSound(sound);
+  const long after = PeakKiB();
+  if (!result.clip) {
+    std::fprintf(stderr, "peak: %s did not load\n", sound);
+    return 1;
+  }
+  const double pcm = static_cast<double>(result.clip->entryCount);
+  // peak growth while loading, PCM bytes, bytes of the record's entries
+  std::printf("%.0f %.0f %.0f\n", (after - before) * 1024.0, pcm, result.clip->entries.capacity() * 4.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "layout" && argc == 5) return Layout(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
+  if (command == "floor" && argc == 6) return Floor(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+  if (command == "peak" && argc == 3) return Peak(argv[2]);
+  std::fprintf(stderr, "usage: bench_tools layout FILE TICKS SLICES | floor FROM PREFIX TO REPEATS | peak SOUND\n");
+  return 2;
+}

@@ -1,0 +1,45 @@
+// ExportAllSlices of the 3-minute WAV cut into 64, 256 and 1024 slices, into a
+// folder on disk and one on tmpfs. No window: the progress goes to null ports.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bench_inputs.h"
+#include "editor/run_editor.h"
+#include "slicing/batch_export.h"
+
+namespace {
+
+void ExportSlices(benchmark::State& state) {
+  const int slices = static_cast<int>(state.range(0));
+  const char* where = state.range(1) ? "MORVELAN_BENCH_TMPFS" : "MORVELAN_BENCH_DISK";
+  const char* folder = std::getenv(where);
+  const auto sound = bench::LoadedSound("song3.wav");
+  if (!folder || !sound) {
+    state.SkipWithError("no output folder or no 3-minute sound (run ./bench.sh)");
+    return;
+  }
+  const std::filesystem::path out = std::filesystem::path(folder) / ("export_" + std::to_string(slices));
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(out);
+  SoundClip placed = *sound;  // the slices land beside the sound
+  placed.path = (out / "song3.wav").string();
+
+  bench::NullSession session;
+  session.editor.sound = std::make_shared<const SoundClip>(std::move(placed));
+  RunFrame(session.editor);  // derives the length in ticks
+  bench::SpreadMarkers(session.editor, slices);
+  for (auto _ : state) ExportAllSlices(session.editor);
+  state.SetLabel(state.range(1) ? "tmpfs" : "disk");
+  state.counters["slices"] = slices;
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
+
+BENCHMARK(ExportSlices)
+    ->ArgsProduct({{64, 256, 1024}, {0, 1}})
+    ->ArgNames({"slices", "tmpfs"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);

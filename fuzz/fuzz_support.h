@@ -1,0 +1,91 @@
+#pragma once
+// Shared pieces of the fuzz targets: a scratch folder, files from bytes, an
+// editor on scripted ports, and a hard stop when an invariant breaks.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "editor/slice_editor.h"
+#include "editor_invariants.h"
+#include "platform/platform_services.h"
+#include "scripted_ports.h"
+#include "sound/sound_clip.h"
+
+namespace fuzz {
+
+// One folder per process, on tmpfs when there is one; removed at exit.
+inline const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    const char* base = std::getenv("MORVELAN_FUZZ_TMP");
+    std::filesystem::path root = base ? base : (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp");
+    std::filesystem::path made = root / ("morvelan-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(made);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchFolder(), ignored);
+    });
+    return made;
+  }();
+  return folder;
+}
+
+inline std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = (ScratchFolder() / name).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz invariant broken: %s\n", what.c_str());
+  std::abort();
+}
+
+inline void CheckEditor(const SliceEditor& editor) {
+  const std::string broken = BrokenEditorInvariant(editor);
+  if (!broken.empty()) Fail(broken);
+}
+
+// A short stereo sound with some movement, so that slices, tails and
+// silence cuts all have work to do.
+inline SoundClip SmallSound(const std::string& path, std::int32_t frames = 8000) {
+  SoundClip clip = MakeEmptySound(8000, frames, 16, 2);
+  clip.path = path;
+  for (std::int32_t f = 0; f < frames; ++f) {
+    clip.entries[static_cast<std::size_t>(f) * 4] = ((f * 37) % 2001 - 1000) * (f % 800 < 400 ? 20 : 0);
+    clip.entries[static_cast<std::size_t>(f) * 4 + 2] = (f % 50 < 25 ? 3000 : -3000);
+  }
+  return clip;
+}
+
+// An editor on scripted ports: no window, keys and answers from the test.
+struct Session {
+  ScriptedKeys keys;
+  ScriptedClock clock;
+  ScriptedVoice voice;
+  ScriptedClipboard clipboard;
+  ScriptedDialogs dialogs;
+  ScriptedEvents events;
+  std::unique_ptr<PlatformServices> platform;
+  SliceEditor editor;
+
+  Session() {
+    PlatformPorts ports;
+    ports.keys = &keys;
+    ports.clock = &clock;
+    ports.voice = &voice;
+    ports.clipboard = &clipboard;
+    ports.dialogs = &dialogs;
+    ports.events = &events;
+    platform = std::make_unique<PlatformServices>(ports);
+    editor.platform = platform.get();
+    editor.markers[0] = 1;
+  }
+};
+
+}  // namespace fuzz

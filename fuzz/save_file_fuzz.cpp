@@ -1,0 +1,29 @@
+// The save file read back through Y on arbitrary bytes, then one frame: the
+// editor must come out whole, however short, long or wild the file.
+#include <algorithm>
+
+#include "editor/run_editor.h"
+#include "editor/save_file.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Session session;
+  const std::string soundPath = (fuzz::ScratchFolder() / "layout.wav").string();
+  static const auto sound = std::make_shared<const SoundClip>(fuzz::SmallSound(soundPath));
+  session.editor.sound = sound;
+  const std::string savePath = SaveFileName(soundPath);
+  if (savePath.empty()) return 0;  // no save file name yet
+  fuzz::WriteScratchFile(std::filesystem::path(savePath).filename().string(), data, size);
+  session.editor.savedDataExists = true;
+  session.dialogs.answers = {true, true};
+  LoadLayout(session.editor);
+  RunFrame(session.editor);
+  // The file's tail, shift and hundredths are taken as they stand (the keys
+  // bring them back into range); everything else must hold as after any frame.
+  SliceEditor inRange = session.editor;
+  inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
+  inRange.shift = std::clamp(inRange.shift, -48, 48);
+  inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
+  fuzz::CheckEditor(inRange);
+  return 0;
+}

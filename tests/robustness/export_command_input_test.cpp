@@ -1,0 +1,213 @@
+// The export command on damaged and hostile sounds and save files: it must end
+// in time with 0, 1 or 2, explain a refusal, leave the files it read as they
+// were, and write nothing but complete slice files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <regex>
+
+#include "robustness_support.h"
+
+using namespace robustness;
+
+namespace {
+
+constexpr int Rate = 22050;
+constexpr int Frames = 2 * Rate;  // 2 s: 192 ticks at 120 BPM
+
+Bytes PlainSave() { return SaveFileBytes(120, 0, 40, -4, {48, 96, 144}); }
+
+bool IsCompleteWav(const Bytes& b) {
+  if (b.size() < 44) return false;
+  auto le32 = [&](std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+  };
+  return le32(40) == b.size() - 44 && le32(4) == b.size() - 8;
+}
+
+// Puts the sound (and a save file unless null) in a fresh folder, runs the
+// export on it and checks everything that must hold whatever the input.
+void ExportSurvives(const std::string& caseName, const Bytes& sound, const std::string& extension,
+                    const Bytes* save) {
+  SCOPED_TRACE(caseName);
+  const auto folder = FreshFolder("input-" + caseName);
+  const auto soundPath = folder / ("song" + extension);
+  const auto savePath = folder / "song.mvl";
+  WriteBytes(soundPath, sound);
+  if (save) WriteBytes(savePath, *save);
+
+  const ProgramRun run = RunProgram({"--export", soundPath.string()}, 60);
+
+  EXPECT_FALSE(run.signalled) << run.errors;
+  EXPECT_NE(run.exitCode, 124) << "ran out of time";
+  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2) << run.exitCode << " " << run.errors;
+  EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
+  if (run.exitCode != 0) {
+    EXPECT_FALSE(run.errors.empty()) << "a failure without a word";
+  }
+  if (run.exitCode == 2) {
+    const bool namesFile = run.errors.find("song") != std::string::npos;
+    EXPECT_TRUE(namesFile) << "the message names neither file: " << run.errors;
+  }
+  EXPECT_EQ(ReadBytes(soundPath), sound) << "the sound was changed";
+  if (save) {
+    EXPECT_EQ(ReadBytes(savePath), *save) << "the save file was changed";
+  }
+
+  const std::regex sliceName("song_[0-9]{3,}\\.wav");
+  for (const std::string& name : FileNames(folder)) {
+    if (name == soundPath.filename() || name == savePath.filename()) continue;
+    EXPECT_TRUE(std::regex_match(name, sliceName)) << "a stray file: " << name;
+    EXPECT_TRUE(IsCompleteWav(ReadBytes(folder / name))) << "an incomplete slice: " << name;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+struct HeaderField {
+  const char* name;
+  std::size_t offset;
+  int width;
+};
+constexpr HeaderField Fields[] = {
+    {"riff_size", 4, 4},   {"fmt_size", 16, 4},    {"format_tag", 20, 2}, {"channels", 22, 2},
+    {"sample_rate", 24, 4}, {"byte_rate", 28, 4},  {"block_align", 32, 2}, {"bits", 34, 2},
+    {"data_size", 40, 4},
+};
+constexpr std::uint32_t HostileValues[] = {0, 1, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+
+void PrintTo(const HeaderField& field, std::ostream* out) { *out << field.name; }
+
+class HostileHeaderField : public testing::TestWithParam<HeaderField> {};
+
+TEST_P(HostileHeaderField, EveryHostileValueIsSurvived) {
+  const HeaderField field = GetParam();
+  const Bytes save = PlainSave();
+  for (std::uint32_t value : HostileValues) {
+    if (field.width == 2 && value > 0xFFFF && value != 0x7FFFFFFF) continue;  // the same low bytes again
+    Bytes wav = CanonicalWav(2, Rate, Frames);
+    PutLittleEndian(wav, field.offset, value, field.width);
+    ExportSurvives(std::string(field.name) + "_" + std::to_string(value), wav, ".wav", &save);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WavHeader, HostileHeaderField, testing::ValuesIn(Fields),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedSound, TruncatedAnywhere) {
+  const Bytes whole = CanonicalWav(2, Rate, Frames);
+  const Bytes save = PlainSave();
+  for (std::size_t length : {0, 1, 4, 11, 12, 20, 22, 35, 36, 39, 40, 43, 44, 45, 47, 1001, 88244, 176443}) {
+    ExportSurvives("truncated_" + std::to_string(length), Bytes(whole.begin(), whole.begin() + length), ".wav", &save);
+  }
+}
+
+TEST(DamagedSound, RandomBytesUnderEitherName) {
+  std::mt19937 random(7);
+  const Bytes save = PlainSave();
+  for (int round = 0; round < 6; ++round) {
+    Bytes noise(1 + random() % 70000);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    ExportSurvives("random_wav_" + std::to_string(round), noise, ".wav", &save);
+    ExportSurvives("random_ogg_" + std::to_string(round), noise, ".ogg", &save);
+    // A good header in front of noise, and noise after the "OggS" capture pattern.
+    Bytes headed = CanonicalWav(2, Rate, 100);
+    headed.insert(headed.end(), noise.begin(), noise.end());
+    ExportSurvives("random_after_header_" + std::to_string(round), headed, ".wav", &save);
+    Bytes oggish = {'O', 'g', 'g', 'S', 0};
+    oggish.insert(oggish.end(), noise.begin(), noise.end());
+    ExportSurvives("random_after_oggs_" + std::to_string(round), oggish, ".ogg", &save);
+  }
+}
+
+TEST(DamagedSound, MissingSoundIsRefusedByName) {
+  const auto folder = FreshFolder("missing");
+  const ProgramRun run = RunProgram({"--export", (folder / "song.wav").string()});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("song.wav"), std::string::npos) << run.errors;
+}
+
+// The Ogg CRC (polynomial 0x04C11DB7, no reflection), so damaged pages still
+// reach the decoder instead of being dropped by the page check.
+std::uint32_t OggCrc(const Bytes& page) {
+  std::uint32_t crc = 0;
+  for (std::uint8_t byte : page) {
+    crc ^= std::uint32_t(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// Sets a field of the last page and fixes its checksum.
+Bytes WithLastPageField(Bytes ogg, std::size_t fieldOffset, std::uint64_t value, int width) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i + 4 <= ogg.size(); ++i)
+    if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') last = i;
+  for (int i = 0; i < width; ++i) ogg[last + fieldOffset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  std::fill(ogg.begin() + last + 22, ogg.begin() + last + 26, 0);
+  const std::uint32_t crc = OggCrc(Bytes(ogg.begin() + last, ogg.end()));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  return ogg;
+}
+
+TEST(DamagedSound, OggVorbisDamage) {
+  const auto folder = FreshFolder("ogg-source");
+  WriteBytes(folder / "source.wav", CanonicalWav(2, Rate, Frames));
+  const std::string encode = "oggenc -Q -q 0 -o '" + (folder / "source.ogg").string() + "' '" +
+                             (folder / "source.wav").string() + "' 2>/dev/null";
+  if (std::system(encode.c_str()) != 0) GTEST_SKIP() << "oggenc is not installed";
+  const Bytes ogg = ReadBytes(folder / "source.ogg");
+  const Bytes save = PlainSave();
+  ExportSurvives("ogg_whole", ogg, ".ogg", &save);
+  ExportSurvives("ogg_named_wav", ogg, ".wav", &save);
+  for (std::size_t percent : {1, 10, 50, 90, 99})
+    ExportSurvives("ogg_cut_" + std::to_string(percent), Bytes(ogg.begin(), ogg.begin() + ogg.size() * percent / 100),
+                   ".ogg", &save);
+  // The last page's granule position is the stream's length as the decoder reports it.
+  for (std::uint64_t granule : {0ull, 1ull, 0xFFFFull, 0x7FFFFFFFull, 0xFFFFFFFFull, 0x7FFFFFFFFFFFFFFFull})
+    ExportSurvives("ogg_granule_" + std::to_string(granule), WithLastPageField(ogg, 6, granule, 8), ".ogg", &save);
+  std::mt19937 random(11);
+  for (int round = 0; round < 8; ++round) {
+    Bytes flipped = ogg;
+    for (int k = 0; k < 20; ++k) flipped[random() % flipped.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    ExportSurvives("ogg_flipped_" + std::to_string(round), flipped, ".ogg", &save);
+  }
+}
+
+struct SaveCase {
+  const char* name;
+  Bytes bytes;
+};
+
+TEST(DamagedSaveFile, HostileValuesAndLengths) {
+  const Bytes wav = CanonicalWav(2, Rate, Frames);
+  Bytes allOnes = PlainSave();
+  std::fill(allOnes.begin(), allOnes.begin() + 7, 0xFF);
+  Bytes shiftLow = PlainSave();
+  shiftLow[5] = shiftLow[6] = 0;
+  Bytes longer = PlainSave();
+  longer.resize(70000, 1);
+  Bytes sparseRandom = PlainSave();
+  std::mt19937 random(5);
+  for (int i = 0; i < 7; ++i) sparseRandom[i] = static_cast<std::uint8_t>(random());
+  for (int k = 0; k < 300; ++k) sparseRandom[7 + random() % 49153] = static_cast<std::uint8_t>(random());
+  const Bytes plain = PlainSave();
+  const SaveCase cases[] = {
+      {"bpm_0", SaveFileBytes(0, 0, 40, -4, {48, 96})},
+      {"bpm_65535", SaveFileBytes(65535, 99, 40, -4, {48, 96, 5000, 49151, 49152})},
+      {"tail_65535", SaveFileBytes(120, 0, 65535, -4, {48})},
+      {"header_all_ff", allOnes},
+      {"shift_bytes_0", shiftLow},
+      {"short_100", Bytes(plain.begin(), plain.begin() + 100)},
+      {"empty", Bytes()},
+      {"one_byte_short", Bytes(plain.begin(), plain.end() - 1)},
+      {"longer", longer},
+      {"sparse_random", sparseRandom},
+  };
+  for (const SaveCase& c : cases) ExportSurvives(std::string("save_") + c.name, wav, ".wav", &c.bytes);
+  ExportSurvives("save_missing", wav, ".wav", nullptr);
+}
+
+}  // namespace

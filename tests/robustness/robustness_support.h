@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the robustness tests: small files built in code, the program run
+// with a time limit, and small file systems that fill up.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace robustness {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::filesystem::path FreshFolder(const std::string& name);
+Bytes ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+// A canonical 44-byte-header 16-bit PCM WAV with a moving signal.
+Bytes CanonicalWav(int channels, int rate, int frames);
+// A save file: BPM whole and hundredths, tail, shift, markers; 49,160 bytes.
+Bytes SaveFileBytes(int bpmWhole, int bpmHundredths, int tailMs, int shift, const std::vector<int>& markers);
+void PutLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value, int width);
+
+struct ProgramRun {
+  int exitCode = -1;     // the program's exit code; 124 when it ran out of time
+  bool signalled = false;
+  std::string errors;    // what it wrote to stderr
+};
+// Runs the program with the arguments, at most `seconds` long.
+ProgramRun RunProgram(const std::vector<std::string>& args, int seconds = 60);
+
+// A tmpfs of `bytes` mounted for the test (root only); Mounted() false otherwise.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& name, std::size_t bytes);
+  ~SmallDisk();
+  bool Mounted() const { return mounted_; }
+  const std::filesystem::path& Folder() const { return folder_; }
+  // Fills the disk but `leaveFree` bytes with a filler file.
+  void Fill(std::size_t leaveFree);
+  bool MakeReadOnly();
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// Files in a folder, by name, except the ones given.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+}  // namespace robustness
