@@ -135,7 +135,8 @@ class Desktop:
         return Program(self, self.spawn([self.tools.program] + args, log_name, cwd=cwd))
 
     def windows_of(self, pid):
-        found = self.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", "morvelanII"])
+        found = self.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                               "--name", "morvelanII"])
         return [int(w) for w in found.stdout.split()]
 
     def screenshot(self, name=None, region=(WINDOW_LEFT, WINDOW_TOP, WIDTH, HEIGHT)):

@@ -236,8 +236,31 @@ def close_during_question_and_export(d, tools):
         check(len(wav_data(path)) > 0, "an incomplete slice: " + path)
 
 
+def missing_font_notice(d, tools):
+    # Fontconfig that knows no font at all: no Japanese face.
+    conf = os.path.join(d.work, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write("<?xml version=\"1.0\"?><fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>"
+                % (os.path.join(d.work, "no-fonts"), os.path.join(d.work, "fc-cache")))
+    d.env["FONTCONFIG_FILE"] = conf
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    # The system's box carries no process id; this X server shows only our windows.
+    def shown():
+        tree = d.run(["xwininfo", "-root", "-children"]).stdout.decode()
+        return [int(line.split()[0], 16) for line in tree.splitlines() if '"morvelanII"' in line]
+    program.window = wait_for(lambda: (d.windows_of(program.process.pid) or [None])[0], "the editor window")
+    notice = wait_for(lambda: ([w for w in shown() if w != program.window] or [None])[0], "the notice about the font")
+    d.screenshot("missing_font_notice", region=(0, 0, 1024, 768))
+    d.run(["xdotool", "windowfocus", "--sync", str(notice)])
+    wait_for(lambda: d.run(["xdotool", "key", "Return"]) and notice not in shown(), "the notice to close", poll=0.3)
+    check(program.alive(), "the program ended after the notice")
+    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
-                                 drop_file, second_instance, close_during_question_and_export)}
+                                 drop_file, second_instance, close_during_question_and_export,
+                                 missing_font_notice)}
 
 
 def main():
