@@ -64,6 +64,8 @@ int RunDesktop(const std::string& soundPath) {
   SetWindowClassName();
   // A tool, not a game: the screen saver may run while the user thinks.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The name sound mixers show for the preview stream.
+  SDL_SetHint(SDL_HINT_APP_NAME, "morvelanII");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "morvelanii: no display to open the window on: %s\n", SDL_GetError());
     return 1;

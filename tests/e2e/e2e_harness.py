@@ -99,6 +99,11 @@ class Desktop:
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CACHE_HOME": os.path.join(work, "cache"),
         })
+        if "ASAN_OPTIONS" in self.env:
+            # SDL_Quit unloads the X libraries SDL opened, so what they keep until
+            # exit is reported from unknown modules that no suppression can name.
+            # Leaks of our own code are the unit and platform tests' to find.
+            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("XAUTHORITY", None)
 
