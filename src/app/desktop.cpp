@@ -25,7 +25,10 @@ std::string AbsoluteSoundPath(const std::string& path) {
 }
 
 void ShowSecondInstanceNotice() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fputs("morvelanii: 多重起動ですよ！ (already running on this display)\n", stderr);
+    return;
+  }
   {
     FreetypeGlyphSource glyphs;
     ShowNoticeWindow("多重起動ですよ！", &glyphs);
@@ -59,6 +62,10 @@ int RunDesktop(const std::string& soundPath) {
   startPaths.slots[0] = AbsoluteSoundPath(soundPath);
 
   SetWindowClassName();
+  // A tool, not a game: the screen saver may run while the user thinks.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The name sound mixers show for the preview stream.
+  SDL_SetHint(SDL_HINT_APP_NAME, "morvelanII");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "morvelanii: no display to open the window on: %s\n", SDL_GetError());
     return 1;
@@ -70,6 +77,8 @@ int RunDesktop(const std::string& soundPath) {
     return 1;
   }
 
+  // Every command is a key: an input method must not take them for composing text.
+  SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
   app->services->droppedPaths = startPaths;
   SDL_ShowWindow(window);

@@ -150,9 +150,10 @@ void Tail(const Channel& source, WritableChannel& slice, const SliceSpan& span) 
   }
 }
 
-std::int64_t ShiftFromSetting(std::int32_t silenceDb) {
-  const std::int64_t steps = std::clamp<std::int64_t>(silenceDb / -6, 0, 17);
-  return steps;
+// 65536 halved once per 6 dB: -24 dB gives 4096, -72 dB 16.
+std::int64_t SilenceThreshold(std::int32_t silenceDb) {
+  if (silenceDb == 0) return 0;
+  return 65536 >> std::clamp<std::int64_t>(silenceDb / -6, 0, 17);
 }
 
 std::int64_t Magnitude(std::int32_t value) { return std::llabs(static_cast<long long>(value)); }
@@ -197,7 +198,7 @@ SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int6
 }
 
 bool CutSilence(SoundClip& record, std::int32_t silenceDb) {
-  const std::int64_t threshold = silenceDb == 0 ? 0 : (65536 >> ShiftFromSetting(silenceDb));
+  const std::int64_t threshold = SilenceThreshold(silenceDb);
   const std::int64_t fadeFrames = silenceDb == 0 ? 0 : SilenceFadeFrames;
 
   if (record.channels <= 0) {

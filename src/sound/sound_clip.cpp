@@ -1,6 +1,7 @@
 #include "sound/sound_clip.h"
 
 #include <algorithm>
+#include <limits>
 
 std::int64_t SoundClip::FrameCount() const {
   if (bitsPerSample <= 0 || channels <= 0) return 0;
@@ -18,7 +19,8 @@ SoundClip MakeEmptySound(std::int32_t sampleRate, std::int64_t frames, std::int3
   record.bitsPerSample = bitsPerSample;
   record.channels = channels;
   const std::int64_t count = frames * bitsPerSample * channels / 8;
-  record.entryCount = static_cast<std::int32_t>(std::max<std::int64_t>(count, 0));
+  // A count past 32 bits would wrap into a negative size.
+  record.entryCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
   record.entries.assign(static_cast<std::size_t>(record.entryCount), 0);
   return record;
 }

@@ -99,6 +99,11 @@ class Desktop:
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CACHE_HOME": os.path.join(work, "cache"),
         })
+        if "ASAN_OPTIONS" in self.env:
+            # SDL_Quit unloads the X libraries SDL opened, so what they keep until
+            # exit is reported from unknown modules that no suppression can name.
+            # Leaks of our own code are the unit and platform tests' to find.
+            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("XAUTHORITY", None)
 
@@ -135,7 +140,8 @@ class Desktop:
         return Program(self, self.spawn([self.tools.program] + args, log_name, cwd=cwd))
 
     def windows_of(self, pid):
-        found = self.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", "morvelanII"])
+        found = self.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                               "--name", "morvelanII"])
         return [int(w) for w in found.stdout.split()]
 
     def screenshot(self, name=None, region=(WINDOW_LEFT, WINDOW_TOP, WIDTH, HEIGHT)):

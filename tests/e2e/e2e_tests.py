@@ -236,8 +236,77 @@ def close_during_question_and_export(d, tools):
         check(len(wav_data(path)) > 0, "an incomplete slice: " + path)
 
 
+def missing_font_notice(d, tools):
+    # Fontconfig that knows no font at all: no Japanese face.
+    conf = os.path.join(d.work, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write("<?xml version=\"1.0\"?><fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>"
+                % (os.path.join(d.work, "no-fonts"), os.path.join(d.work, "fc-cache")))
+    d.env["FONTCONFIG_FILE"] = conf
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    # The system's box carries no process id; this X server shows only our windows.
+    def shown():
+        tree = d.run(["xwininfo", "-root", "-children"]).stdout.decode()
+        return [int(line.split()[0], 16) for line in tree.splitlines() if '"morvelanII"' in line]
+    program.window = wait_for(lambda: (d.windows_of(program.process.pid) or [None])[0], "the editor window")
+    notice = wait_for(lambda: ([w for w in shown() if w != program.window] or [None])[0], "the notice about the font")
+    d.screenshot("missing_font_notice", region=(0, 0, 1024, 768))
+    d.run(["xdotool", "windowfocus", "--sync", str(notice)])
+    wait_for(lambda: d.run(["xdotool", "key", "Return"]) and notice not in shown(), "the notice to close", poll=0.3)
+    check(program.alive(), "the program ended after the notice")
+    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+# X keycodes of Xvfb's keyboard: Right Ctrl has no keysym that xdotool presses alone.
+LEFT_CTRL, RIGHT_CTRL, KEY_X, KEY_C = 37, 105, 53, 54
+YES_BUTTON_EDGE = bytes([0x6F, 0x9F, 0xE0])
+
+
+def click_box_button(d, which):
+    """Clicks the box's yes button (the one with the blue edge) or the no button beside it."""
+    shot = d.screenshot()
+    spots = [i // 3 for i in range(0, len(shot), 3) if shot[i:i + 3] == YES_BUTTON_EDGE]
+    check(spots, "no yes button on screen")
+    xs = [i % 640 for i in spots]
+    ys = [i // 640 for i in spots]
+    x = (min(xs) + max(xs)) // 2 if which == "yes" else max(xs) + 12 + 20
+    y = (min(ys) + max(ys)) // 2
+    d.run(["xdotool", "mousemove", str(160 + x), str(120 + y), "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
+          check=True)
+
+
+def ctrl_keys_and_mouse_buttons(d, tools):
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+    d.offer_clipboard(object_data([0, 96, 300]))
+    program.keys("b")
+    program.answer("y")
+
+    # Right Ctrl is no Ctrl: with C it asks to clear; the no button keeps the markers.
+    d.run([tools.window_tool, "press", "100", str(RIGHT_CTRL), str(KEY_C)], check=True)
+    before = wait_for(lambda: (lambda s: s if BOX_TITLE_RGB in s else None)(d.screenshot()), "the clear question")
+    d.screenshot("clear_question")
+    click_box_button(d, "no")
+    wait_for(lambda: d.screenshot() != before and not d.box_shown(), "the box to close on its no button")
+
+    # Left Ctrl: X cuts the first measure and C copies, both without a question;
+    # then V asks, and its yes button puts what is left on the clipboard.
+    d.run([tools.window_tool, "press", "100", str(LEFT_CTRL), str(KEY_X)], check=True)
+    d.run([tools.window_tool, "press", "100", str(LEFT_CTRL), str(KEY_C)], check=True)
+    program.keys("v")
+    wait_for(d.box_shown, "the clipboard question")
+    click_box_button(d, "yes")
+    wait_for(lambda: d.clipboard() == object_data([0, 300]), "the markers without the cut measure's")
+
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
-                                 drop_file, second_instance, close_during_question_and_export)}
+                                 drop_file, second_instance, close_during_question_and_export,
+                                 missing_font_notice, ctrl_keys_and_mouse_buttons)}
 
 
 def main():

@@ -1,14 +1,18 @@
 /* Test helper for the end-to-end tests: does to a window what a desktop does.
  *   x11_window_tool drop WINDOW FILE...   drags the files onto WINDOW (XDND)
  *   x11_window_tool close WINDOW          asks WINDOW to close (WM_DELETE_WINDOW)
+ *   x11_window_tool press HOLD_MS CODE... holds X keycodes down together (XTest),
+ *                                         for keys no keysym names alone (Right Ctrl)
  * WINDOW is a decimal or 0x window id. Exit code 0 on success. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <time.h>
 
 static Display *display;
 static Atom a_aware, a_enter, a_position, a_status, a_drop, a_finished, a_selection, a_copy, a_uri_list;
@@ -140,9 +144,19 @@ static int close_window(Window target) {
   return 0;
 }
 
+static int press(int hold_ms, int count, char **codes) {
+  for (int i = 0; i < count; ++i) XTestFakeKeyEvent(display, (unsigned)atoi(codes[i]), True, CurrentTime);
+  XFlush(display);
+  struct timespec hold = {hold_ms / 1000, (hold_ms % 1000) * 1000000L};
+  nanosleep(&hold, NULL);
+  for (int i = count - 1; i >= 0; --i) XTestFakeKeyEvent(display, (unsigned)atoi(codes[i]), False, CurrentTime);
+  XSync(display, False);
+  return 0;
+}
+
 int main(int argc, char **argv) {
-  if (argc < 3 || (strcmp(argv[1], "drop") == 0 && argc < 4)) {
-    fprintf(stderr, "usage: %s drop WINDOW FILE... | close WINDOW\n", argv[0]);
+  if (argc < 3 || ((strcmp(argv[1], "drop") == 0 || strcmp(argv[1], "press") == 0) && argc < 4)) {
+    fprintf(stderr, "usage: %s drop WINDOW FILE... | close WINDOW | press HOLD_MS KEYCODE...\n", argv[0]);
     return 2;
   }
   display = XOpenDisplay(NULL);
@@ -159,6 +173,11 @@ int main(int argc, char **argv) {
   a_selection = XInternAtom(display, "XdndSelection", False);
   a_copy = XInternAtom(display, "XdndActionCopy", False);
   a_uri_list = XInternAtom(display, "text/uri-list", False);
+  if (strcmp(argv[1], "press") == 0) {
+    int status = press(atoi(argv[2]), argc - 3, argv + 3);
+    XCloseDisplay(display);
+    return status;
+  }
   Window target = (Window)strtoul(argv[2], NULL, 0);
   int status = strcmp(argv[1], "drop") == 0 ? drop(target, argc - 3, argv + 3)
                : strcmp(argv[1], "close") == 0 ? close_window(target)

@@ -255,3 +255,22 @@ TEST(LoadSoundFile, DamagedOggStillLoadsAtItsAnnouncedLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadSoundFile, OggThatDecodesPastItsAnnouncedLengthKeepsEverything) {
+  const auto file = FreshTestFolder() / "understated.ogg";
+  const long frames = 88200;
+  ASSERT_TRUE(WriteOggVorbis(file, 2, 44100, frames));
+  ASSERT_TRUE(UnderstateOggLength(file, 20000));
+
+  const SoundLoadResult result = LoadSound(file.string());
+  ASSERT_EQ(result.error, SoundLoadError::None);
+  const SoundClip& clip = *result.clip;
+  // Announced: 68,200 frames. What decodes is close to all 88,200, and all of it is kept.
+  EXPECT_GT(clip.FrameCount(), 68200 + 2048 + 15000);
+  EXPECT_LE(clip.FrameCount(), frames + 2048);
+  for (std::int32_t i = clip.entryCount - 8192; i < clip.entryCount; ++i) ASSERT_EQ(clip.entries[i], 0) << i;
+}
+
+}  // namespace

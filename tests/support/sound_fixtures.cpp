@@ -143,3 +143,42 @@ bool WriteOggVorbis(const std::filesystem::path& file, int channels, long rate, 
   vorbis_info_clear(&info);
   return std::fclose(out) == 0;
 }
+
+namespace {
+
+std::uint32_t OggCrc(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+  std::uint32_t crc = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+}  // namespace
+
+bool UnderstateOggLength(const std::filesystem::path& file, long frames) {
+  std::FILE* in = std::fopen(file.string().c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<std::uint8_t> bytes;
+  for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(in);
+
+  std::size_t last = std::string::npos;
+  for (std::size_t i = 0; i + 27 <= bytes.size(); ++i)
+    if (bytes[i] == 'O' && bytes[i + 1] == 'g' && bytes[i + 2] == 'g' && bytes[i + 3] == 'S') last = i;
+  if (last == std::string::npos) return false;
+
+  std::int64_t granule = 0;
+  for (int i = 7; i >= 0; --i) granule = granule << 8 | bytes[last + 6 + i];
+  granule -= frames;
+  for (int i = 0; i < 8; ++i) bytes[last + 6 + i] = static_cast<std::uint8_t>(granule >> (8 * i));
+  for (int i = 0; i < 4; ++i) bytes[last + 22 + i] = 0;
+  const std::uint32_t crc = OggCrc(bytes, last, bytes.size());
+  for (int i = 0; i < 4; ++i) bytes[last + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+
+  std::FILE* out = std::fopen(file.string().c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}

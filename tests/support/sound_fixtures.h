@@ -29,3 +29,7 @@ std::vector<std::uint8_t> Pcm16Bytes(const std::vector<std::int16_t>& samples);
 
 // Encodes `frames` frames of a quiet sine with libvorbisenc; true when written.
 bool WriteOggVorbis(const std::filesystem::path& file, int channels, long rate, long frames);
+
+// Lowers the granule position of the file's last Ogg page by `frames` (CRC
+// recomputed), so the stream announces fewer frames than it decodes to.
+bool UnderstateOggLength(const std::filesystem::path& file, long frames);

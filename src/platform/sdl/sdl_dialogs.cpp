@@ -47,11 +47,14 @@ void SdlDialogs::Notify(const std::string& text, const std::string& title) { Run
 void ShowNoticeWindow(const std::string& text, GlyphSource* glyphs) {
   DialogBox box(DialogKind::Notice, text, "", glyphs);
   const DialogRect area = box.Box();
+  // Shown only once its renderer exists: making one may replace the window.
   SDL_Window* window = SDL_CreateWindow(DefaultDialogTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, area.width,
-                                        area.height, 0);
+                                        area.height, SDL_WINDOW_HIDDEN);
   if (!window) return;
   {
     SdlPresenter presenter(window, SDL_Rect{area.x, area.y, area.width, area.height});
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
     const Framebuffer under;
     Framebuffer shown;
     DialogAnswer answer = DialogAnswer::None;

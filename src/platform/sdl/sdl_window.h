@@ -2,7 +2,8 @@
 #include <SDL.h>
 
 // The editor's one window: client area 640 × 480 at (160, 120), fixed size,
-// title "morvelanII", class "morvelanii_pro", with our icon; created hidden.
+// title "morvelanII", class "morvelanii_pro", with our icon; created hidden
+// (show it after its renderer exists: making one may replace the X window).
 SDL_Window* CreateMainWindow();
 
 // Must run before SDL's video starts: the X11 class is read then.
