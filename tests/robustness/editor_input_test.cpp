@@ -1,0 +1,108 @@
+// The editor on damaged and hostile files: a dropped sound either loads whole
+// or leaves no sound and a notice naming it; a save file loaded with Y never
+// breaks the editor; neither file is ever changed by being read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/editor_invariants.h"
+#include "platform/key_codes.h"
+#include "robustness_support.h"
+#include "support/session.h"
+
+using namespace robustness;
+
+namespace {
+
+constexpr int Rate = 22050;
+
+// Every frame after the drop must leave a whole editor.
+void DropSurvives(const std::string& caseName, const Bytes& sound, const std::string& extension) {
+  SCOPED_TRACE(caseName);
+  const auto folder = FreshFolder("editor-" + caseName);
+  const auto path = folder / ("song" + extension);
+  WriteBytes(path, sound);
+  Session session;
+  session.Frames(1);
+  session.Drop({path.string()});
+  session.Frames(3);
+  EXPECT_FALSE(session.Ended());
+  EXPECT_EQ(BrokenEditorInvariant(session.Editor()), "");
+  if (!session.Editor().sound) {
+    ASSERT_FALSE(session.dialogs.shown.empty()) << "a refused sound without a notice";
+    EXPECT_NE(session.dialogs.shown.back().text.find(path.string()), std::string::npos)
+        << "the notice names no file: " << session.dialogs.shown.back().text;
+  } else {
+    EXPECT_EQ(session.Editor().sound->path, path.string());
+  }
+  EXPECT_EQ(ReadBytes(path), sound) << "the sound was changed";
+  std::filesystem::remove_all(folder);
+}
+
+TEST(EditorDrop, HostileHeaderFieldsTruncationAndNoise) {
+  constexpr std::size_t Offsets[] = {4, 16, 20, 22, 24, 28, 32, 34, 40};
+  constexpr std::uint32_t Values[] = {0, 1, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+  for (std::size_t offset : Offsets) {
+    const int width = offset == 20 || offset == 22 || offset == 32 || offset == 34 ? 2 : 4;
+    for (std::uint32_t value : Values) {
+      Bytes wav = CanonicalWav(2, Rate, Rate);
+      PutLittleEndian(wav, offset, value, width);
+      DropSurvives("field_" + std::to_string(offset) + "_" + std::to_string(value), wav, ".wav");
+    }
+  }
+  const Bytes whole = CanonicalWav(1, Rate, 4000);
+  for (std::size_t length : {0, 3, 12, 30, 44, 45, 4001})
+    DropSurvives("cut_" + std::to_string(length), Bytes(whole.begin(), whole.begin() + length), ".wav");
+  std::mt19937 random(3);
+  for (int round = 0; round < 4; ++round) {
+    Bytes noise(1 + random() % 20000);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    DropSurvives("noise_wav_" + std::to_string(round), noise, ".wav");
+    DropSurvives("noise_ogg_" + std::to_string(round), noise, ".ogg");
+  }
+}
+
+TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
+  const auto folder = FreshFolder("editor-layouts");
+  const auto soundPath = folder / "song.wav";
+  WriteBytes(soundPath, CanonicalWav(2, Rate, 2 * Rate));
+  Bytes allFf(49160, 0xFF);
+  Bytes headerFf = SaveFileBytes(120, 0, 40, -4, {48});
+  std::fill(headerFf.begin(), headerFf.begin() + 7, 0xFF);
+  const std::pair<const char*, Bytes> cases[] = {
+      {"bpm_0", SaveFileBytes(0, 0, 40, -4, {48, 96})},
+      {"bpm_65535", SaveFileBytes(65535, 99, 40, -4, {48, 96, 49152})},
+      {"header_ff", headerFf},
+      {"all_ff", allFf},
+      {"short", Bytes(100, 1)},
+      {"long", Bytes(60000, 1)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteBytes(folder / "song.mvl", bytes);
+    Session session;
+    session.Drop({soundPath.string()});
+    session.Frames(2);
+    ASSERT_TRUE(session.Editor().sound);
+    ASSERT_TRUE(session.Editor().savedDataExists);
+    session.Answer(true);
+    session.Tap(key::Y);
+    session.Frames(2);
+    // The file's tail, shift and hundredths are taken as they stand; the keys
+    // bring them back into range.
+    SliceEditor inRange = session.Editor();
+    inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
+    inRange.shift = std::clamp(inRange.shift, -48, 48);
+    inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
+    EXPECT_EQ(BrokenEditorInvariant(inRange), "");
+    ASSERT_FALSE(session.dialogs.shown.empty()) << "Y asked nothing";
+    if (std::string(name) == "bpm_0") {
+      EXPECT_EQ(session.Editor().bpmWhole, 30) << "the layout was not loaded";
+    }
+    EXPECT_FALSE(session.Ended());
+    EXPECT_EQ(ReadBytes(folder / "song.mvl"), bytes) << "the save file was changed";
+  }
+}
+
+}  // namespace
