@@ -11,7 +11,7 @@ constexpr std::uint32_t OpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t Opaque = 0xFF000000u;
 constexpr std::uint32_t LowLanes = 0x00FF00FFu;  // two 8-bit channels, 16 bits apart
 
-// Degrees to radians with the constant the original device used, as a float.
+// Degrees to radians by this fixed constant, the product rounded to a float.
 constexpr double RadiansPerDegree = 0.01745329238474369;
 
 // v / 255 rounded to nearest, exact for 0 ≤ v ≤ 255 × 255.
