@@ -37,7 +37,7 @@ MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPF
   "$out/morvelan_bench" --benchmark_out="$out/benchmarks.csv" --benchmark_out_format=csv
 # real or cpu time (ms) of one benchmark by its name
 bench_ms() {
-  awk -F, -v n="\"$1\"" -v col="$2" '$1 == n {
+  awk -F, -v n="\"$1" -v col="$2" 'index($1, n) == 1 {
     t = (col == "cpu") ? $4 : $3; u = $5; gsub(/"/, "", u)
     if (u == "us") t /= 1000; if (u == "ns") t /= 1e6; if (u == "s") t *= 1000; print t; exit }' "$out/benchmarks.csv"
 }
@@ -78,7 +78,7 @@ echo
 echo "== The export command against peers ($slices slices of the 3-minute WAV, median of $runs runs)"
 frames=$((180 * 44100))
 per_slice=$(((frames + slices - 1) / slices))
-segment=$(echo "scale=6; 180 / $slices" | bc -l)
+segment=$(printf "%.6f" "$(echo "scale=6; 180 / $slices" | bc -l)")
 for where in "$disk" "$tmpfs"; do
   kind=$(fs_kind "$where")
   cp "$sounds/song3.wav" "$where/song3.wav"
@@ -90,13 +90,18 @@ for where in "$disk" "$tmpfs"; do
     sox "$where/song3.wav" "$where/sox/out.wav" trim 0 "${per_slice}s" : newfile : restart)
   ffmpeg_s=$(median_seconds "rm -rf $where/ff; mkdir -p $where/ff" \
     ffmpeg -v error -nostdin -y -i "$where/song3.wav" -f segment -segment_time "$segment" -c copy "$where/ff/out%03d.wav")
+  # The floor: the same bytes into as many files, the write alone (in-process,
+  # against the export step) and as a process that first reads them (against
+  # the peers, which read their input too).
   read -r floor_s floor_files < <("$out/bench_tools" floor "$where" song3_ "$where/floor" "$runs")
+  floor_process_s=$(median_seconds "rm -rf $where/floor" "$out/bench_tools" floor "$where" song3_ "$where/floor" 1)
   step_ms=$(bench_ms "ExportSlices/slices:$slices/tmpfs:$([ "$kind" = tmpfs ] && echo 1 || echo 0)" real)
   line "export command (load + $slices slices) vs sox in one process" "$ours" "$sox_s" "$([ "$kind" = disk ] && echo 1.0 || echo -)" "$kind"
   line "export command vs ffmpeg segment muxer" "$ours" "$ffmpeg_s" - "$kind"
   line "export step (ExportAllSlices, $slices) vs plain write floor" "$(echo "$step_ms / 1000" | bc -l)" "$floor_s" 2.0 "$kind"
-  line "sox in one process vs plain write floor" "$sox_s" "$floor_s" - "$kind"
-  line "ffmpeg segment muxer vs plain write floor" "$ffmpeg_s" "$floor_s" - "$kind"
+  line "export command vs plain read-and-write floor (process)" "$ours" "$floor_process_s" - "$kind"
+  line "sox in one process vs plain read-and-write floor" "$sox_s" "$floor_process_s" - "$kind"
+  line "ffmpeg segment muxer vs plain read-and-write floor" "$ffmpeg_s" "$floor_process_s" - "$kind"
   rm -rf "$where/sox" "$where/ff" "$where/floor" "$where"/song3_*.wav
 done
 

@@ -32,7 +32,6 @@ void ExportSlices(benchmark::State& state) {
   bench::SpreadMarkers(session.editor, slices);
   for (auto _ : state) ExportAllSlices(session.editor);
   state.SetLabel(state.range(1) ? "tmpfs" : "disk");
-  state.counters["slices"] = slices;
   std::filesystem::remove_all(out);
 }
 

@@ -22,7 +22,7 @@ void LoadOnce(benchmark::State& state, const char* name) {
     bytes = result.clip->entryCount;
     benchmark::DoNotOptimize(result.clip->entries.data());
   }
-  state.counters["pcm_MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetLabel(std::to_string(bytes / 1000000) + " MB of PCM");
 }
 
 }  // namespace
