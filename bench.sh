@@ -117,10 +117,10 @@ line "LoadSound Ogg 10 min vs oggdec to /dev/null" "$(echo "$ogg10_ms / 1000" | 
 read -r peak pcm record < <("$out/bench_tools" peak "$sounds/song10.wav")
 peak_ratio=$(echo "scale=2; $peak / $pcm" | bc -l)
 printf '%-52s peak %7.1f MB  PCM %7.1f MB  ratio %6.2f  goal<=4.3 %s\n' "peak memory loading the 10-minute WAV" \
-  "$(echo "$peak / 1e6" | bc -l)" "$(echo "$pcm / 1e6" | bc -l)" "$peak_ratio" \
+  "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$peak_ratio" \
   "$(echo "$peak_ratio <= 4.3" | bc -l | sed 's/1/met/; s/0/MISSED/')"
 printf '| peak memory loading the 10-minute WAV vs its PCM | %.1f MB | %.1f MB | %.2f | ≤ 4.3 | - |\n' \
-  "$(echo "$peak / 1e6" | bc -l)" "$(echo "$pcm / 1e6" | bc -l)" "$peak_ratio" >>"$results"
+  "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$peak_ratio" >>"$results"
 
 frame_ms=$(bench_ms WorstPageFrame cpu)
 printf '%-52s cpu %8.3f ms  goal<=0.5 ms %s\n' "one worst-page frame (DrawScreen + renderer)" "$frame_ms" \

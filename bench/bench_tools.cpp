@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,9 @@ int Floor(const std::filesystem::path& from, const std::string& prefix, const st
   for (const auto& entry : std::filesystem::directory_iterator(from)) {
     const std::string name = entry.path().filename();
     if (name.rfind(prefix, 0) != 0) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    slices.push_back({name, std::vector<char>(std::istreambuf_iterator<char>(in), {})});
+    std::vector<char> bytes(std::filesystem::file_size(entry.path()));
+    std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    slices.push_back({name, std::move(bytes)});
   }
   std::filesystem::create_directories(to);
   double best = 1e9;
