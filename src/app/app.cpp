@@ -21,6 +21,7 @@ std::unique_ptr<App> BuildApp(SDL_Window* window) {
   ports.events = app->input.get();
   ports.glyphs = app->glyphs.get();
   app->services = std::make_unique<PlatformServices>(ports);
+  app->input->SetDropTable(&app->services->droppedPaths);
   return app;
 }
 

@@ -109,8 +109,11 @@ class Desktop:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
+            # Its whole group: SDL shows the system's message box from a forked child.
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
             process.wait()
         self.processes = []
         if self.xvfb.poll() is None:
@@ -132,7 +135,8 @@ class Desktop:
 
     def spawn(self, args, log_name, **kwargs):
         log = open(os.path.join(self.work, log_name), "wb")
-        process = subprocess.Popen(args, env=self.env, stdout=log, stderr=subprocess.STDOUT, **kwargs)
+        process = subprocess.Popen(args, env=self.env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+                                   **kwargs)
         self.processes.append(process)
         return process
 
@@ -162,7 +166,8 @@ class Desktop:
     def offer_clipboard(self, data):
         """xclip owns the clipboard with `data` until another owner takes it."""
         process = subprocess.Popen(["xclip", "-i", "-quiet", "-selection", "clipboard"], env=self.env,
-                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
         self.processes.append(process)
         process.stdin.write(data)
         process.stdin.close()

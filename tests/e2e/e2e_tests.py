@@ -170,6 +170,16 @@ def drop_file(d, tools):
           "the second file of the drop was loaded")
     d.screenshot("after_drop")
 
+    # Paths are kept whole, however long.
+    deep = os.path.join(d.work, "a" * 200, "b" * 120, "long path loop.wav")
+    check(len(deep) > 300, "the long path is not long")
+    write_wav(deep, seconds=2.0)
+    drag = d.run([tools.window_tool, "drop", str(window), deep])
+    check(drag.returncode == 0, "the second drag failed: " + drag.stderr.decode())
+    program.keys("t")
+    program.answer("y")
+    wait_for(lambda: os.path.exists(deep[:-4] + ".mvl"), "the save file beside the sound with the long path")
+
     program.keys("Escape")
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 

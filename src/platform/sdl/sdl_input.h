@@ -23,6 +23,8 @@ class SdlInput : public KeySource, public EventPump {
   // A modal loop closed: keys held now must be released before they count.
   void EndModal();
   bool QuitRequested() const { return quitRequested_; }
+  // Where drops go when a box pumps before the editor's first pump.
+  void SetDropTable(DroppedPathTable* drops) { drops_ = drops; }
 
  private:
   // Quit and drops; true when the event was one of them.
