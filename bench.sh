@@ -114,13 +114,18 @@ ogg10_ms=$(bench_ms "LoadOnce/ogg_10min" real)
 oggdec10_s=$(median_seconds : oggdec -Q -o /dev/null "$sounds/song10.ogg")
 line "LoadSound Ogg 10 min vs oggdec to /dev/null" "$(echo "$ogg10_ms / 1000" | bc -l)" "$oggdec10_s" 1.0 "$(fs_kind "$sounds")"
 
-read -r peak pcm record < <("$out/bench_tools" peak "$sounds/song10.wav")
-peak_ratio=$(echo "scale=2; $peak / $pcm" | bc -l)
-printf '%-52s peak %7.1f MB  PCM %7.1f MB  ratio %6.2f  goal<=4.3 %s\n' "peak memory loading the 10-minute WAV" \
-  "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$peak_ratio" \
-  "$(echo "$peak_ratio <= 4.3" | bc -l | sed 's/1/met/; s/0/MISSED/')"
-printf '| peak memory loading the 10-minute WAV vs its PCM | %.1f MB | %.1f MB | %.2f | ≤ 4.3 | - |\n' \
-  "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$peak_ratio" >>"$results"
+peak_line() {  # sound label
+  local peak pcm record ratio
+  read -r peak pcm record < <("$out/bench_tools" peak "$1")
+  ratio=$(echo "scale=2; $peak / $pcm" | bc -l)
+  printf '%-52s peak %7.1f MB  PCM %7.1f MB  ratio %6.2f  goal<=4.3 %s\n' "peak memory loading the $2" \
+    "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$ratio" \
+    "$(echo "$ratio <= 4.3" | bc -l | sed 's/1/met/; s/0/MISSED/')"
+  printf '| peak memory loading the %s vs its PCM | %.1f MB | %.1f MB | %.2f | ≤ 4.3 | - |\n' "$2" \
+    "$(echo "$peak / 1000000" | bc -l)" "$(echo "$pcm / 1000000" | bc -l)" "$ratio" >>"$results"
+}
+peak_line "$sounds/song10.wav" "10-minute WAV"
+peak_line "$sounds/song10.ogg" "10-minute Ogg Vorbis"
 
 frame_ms=$(bench_ms WorstPageFrame cpu)
 printf '%-52s cpu %8.3f ms  goal<=0.5 ms %s\n' "one worst-page frame (DrawScreen + renderer)" "$frame_ms" \
