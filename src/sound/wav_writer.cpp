@@ -30,16 +30,21 @@ std::int32_t DataLength(std::int32_t entryCount) {
 // The first `dataLength` bytes of the record's byte form, computed without
 // converting the record. `dataLength` is a multiple of 4, so 16-bit samples
 // are never split.
+// Sized once and filled through a pointer, so the loops vectorise.
 void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, std::int32_t dataLength) {
   const std::int32_t* entries = record.entries.data();
+  const std::size_t start = bytes.size();
+  bytes.resize(start + static_cast<std::size_t>(dataLength));
+  std::uint8_t* out = bytes.data() + start;
   if (record.bitsPerSample == 8) {
-    for (std::int32_t i = 0; i < dataLength; ++i) bytes.push_back(static_cast<std::uint8_t>(entries[i]));
+    for (std::int32_t i = 0; i < dataLength; ++i) out[i] = static_cast<std::uint8_t>(entries[i]);
     return;
   }
   for (std::int32_t i = 0; i < dataLength; i += 2) {
-    const std::int32_t value = std::clamp(entries[i], -32768, 32767) & 0xFFFF;
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    // min and max rather than a clamp: no branch on the sample value
+    const auto value = static_cast<std::uint32_t>(std::min(std::max(entries[i], -32768), 32767));
+    out[i] = static_cast<std::uint8_t>(value);
+    out[i + 1] = static_cast<std::uint8_t>(value >> 8);
   }
 }
 
