@@ -34,11 +34,11 @@ SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
 // hands out whole frames of 2-byte samples, so the count is even.
 void AppendValues(const char* bytes, long count, std::vector<std::int32_t>& entries) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
-  for (long i = 0; i + 1 < count; i += 2) {
-    const std::int32_t u = data[i] | data[i + 1] << 8;
-    entries.push_back(u >= 32768 ? u - 65536 : u);
-    entries.push_back(0);
-  }
+  const std::size_t start = entries.size();
+  const std::size_t samples = static_cast<std::size_t>(count / 2);
+  entries.resize(start + 2 * samples);  // the zeros are the odd entries
+  std::int32_t* out = entries.data() + start;
+  for (std::size_t k = 0; k < samples; ++k) out[2 * k] = static_cast<std::int16_t>(data[2 * k] | data[2 * k + 1] << 8);
 }
 
 // Decodes until the end of the stream or a run of errors, into value form.

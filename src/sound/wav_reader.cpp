@@ -120,22 +120,21 @@ std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
   return top >= 32768 ? top - 65536 : top;
 }
 
-// Appends each sample's value and the 0 that follows it in value form.
+// Appends each sample's value and the 0 that follows it in value form. The
+// entries grow a block at a time and are filled through a pointer: one
+// push_back per entry costs more than reading the file.
 void DecodeBlock(const WavFormat& format, const std::uint8_t* source, std::size_t sampleCount,
                  std::vector<std::int32_t>& entries) {
+  const std::size_t start = entries.size();
+  entries.resize(start + 2 * sampleCount);
+  std::int32_t* out = entries.data() + start;
   if (format.encoding == kFormatPcm && format.bitsPerSample == 16) {
-    for (std::size_t i = 0; i < sampleCount; ++i, source += 2) {
-      const std::int32_t u = source[0] | source[1] << 8;
-      entries.push_back(u >= 32768 ? u - 65536 : u);
-      entries.push_back(0);
-    }
+    for (std::size_t i = 0; i < sampleCount; ++i, source += 2)
+      out[2 * i] = static_cast<std::int16_t>(source[0] | source[1] << 8);
     return;
   }
   const std::size_t width = format.bitsPerSample / 8;
-  for (std::size_t i = 0; i < sampleCount; ++i, source += width) {
-    entries.push_back(SampleValue(format, source));
-    entries.push_back(0);
-  }
+  for (std::size_t i = 0; i < sampleCount; ++i, source += width) out[2 * i] = SampleValue(format, source);
 }
 
 // The data chunk is read and converted block by block, so the file's bytes
