@@ -123,9 +123,14 @@ void ScreenRenderer::DrawRect(std::uint32_t color, int x, int y, int width, int 
   const auto bottom = std::min<std::int64_t>(std::int64_t{y} + height, Framebuffer::Height);
   if (left >= right || top >= bottom) return;
   const int count = static_cast<int>(right - left);
-  for (auto row = top; row < bottom; ++row) {
-    FillSpan(&frame_.pixels[static_cast<std::size_t>(row) * Framebuffer::Width + left], count, color);
+  std::uint32_t* first = &frame_.pixels[static_cast<std::size_t>(top) * Framebuffer::Width + left];
+  // Opaque rectangles (markers, waveform bars: many short rows) are stored
+  // directly; only blending takes the per-row path.
+  if (mode_ == BlendNormal && (color >> 24) == 255) {
+    for (auto row = top; row < bottom; ++row, first += Framebuffer::Width) std::fill_n(first, count, color);
+    return;
   }
+  for (auto row = top; row < bottom; ++row, first += Framebuffer::Width) FillSpan(first, count, color);
 }
 
 void ScreenRenderer::DrawTurnedRect(std::uint32_t color, int x, int y, int width, int height, double angle) {
