@@ -84,12 +84,13 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
   result.sliceTotal = static_cast<int>(boundaries.size()) + 1;
 
   std::int32_t previous = 0;
+  std::vector<std::uint8_t> buffer;  // one file's bytes, reused so its pages stay mapped
   for (int number = 0; number < result.sliceTotal; ++number) {
     const bool last = number == result.sliceTotal - 1;
     const std::int32_t startFrame = TickToSample(editor, previous);
     const std::int32_t endFrame = last ? PastTheEnd(*editor.sound) : TickToSample(editor, boundaries[number]);
     const std::string fileName = SliceFileName(editor.sound->path, number);
-    const bool written = BuildSlice(editor, fileName, startFrame, endFrame, editor.tailMs, false);
+    const bool written = WriteSliceFile(editor, fileName, startFrame, endFrame, editor.tailMs, buffer);
     if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
     if (!last) previous = boundaries[number];
     result.slicesDone = number + 1;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "platform/platform_services.h"
+#include "sound/byte_file.h"
 #include "sound/wav_writer.h"
 
 namespace {
@@ -98,6 +100,24 @@ struct SliceSpan {
   std::int64_t total;    // the source's frame count
 };
 
+SliceSpan MakeSpan(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs) {
+  SliceSpan span{};
+  span.total = std::max<std::int64_t>(source.FrameCount(), 0);
+  span.fadeLen = std::max<std::int64_t>(source.sampleRate / 315, 0);
+  span.tailLen = std::max<std::int64_t>(static_cast<std::int64_t>(source.sampleRate) * tailMs / 1000, 0);
+  span.start = startFrame;
+  span.end = std::min(endFrame, span.total);
+  return span;
+}
+
+// The frames of the shaped slice; 0 when it holds nothing or would not fit a record.
+std::int64_t SliceFrames(const SoundClip& source, const SliceSpan& span) {
+  const std::int64_t frames = span.end < span.start ? 0 : span.end - span.start + span.tailLen + ClosingSilenceFrames;
+  const std::int64_t entries = frames * source.bitsPerSample * source.channels / 8;
+  if (entries <= 0 || entries > std::numeric_limits<std::int32_t>::max()) return 0;
+  return frames;
+}
+
 void FadeIn(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
   const auto& sine = SineOfDegrees();
   for (std::int64_t j = 0; j < span.fadeLen; ++j) {
@@ -128,10 +148,19 @@ bool CopyAllChannelsAtOnce(const SoundClip& source, SoundClip& slice, const Slic
   return true;
 }
 
-// Plays on past the end, fading out; at the first strict change of sign (or at
-// the end of the source) one silent frame, then backward with the sign inverted.
-void Tail(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
+// The tail's values for one channel offset. It plays on past the end, fading
+// out; at the first strict change of sign (or at the end of the source) it
+// skips one frame, which keeps what was there, then runs backward with the
+// sign inverted.
+struct TailRun {
+  std::vector<std::int32_t> values;  // one per tail frame
+  std::int64_t skipped = -1;         // the tail frame not written, if any
+};
+
+TailRun TailValues(const Channel& source, const SliceSpan& span) {
   const auto& sine = SineOfDegrees();
+  TailRun run;
+  run.values.assign(static_cast<std::size_t>(span.tailLen), 0);
   std::int64_t i = span.end;
   int direction = 1;
   std::int64_t previous = 0;
@@ -141,13 +170,21 @@ void Tail(const Channel& source, WritableChannel& slice, const SliceSpan& span) 
     if (forward && (i >= span.total || previous * value < 0)) {
       direction = -1;
       i -= 1;
+      run.skipped = k;
     } else {
       const std::int64_t degrees = (90 * (span.tailLen - k)) / span.tailLen;
-      slice.Write(span.end - span.start + k, Truncate(sine[degrees] * value * direction));
+      run.values[k] = Truncate(sine[degrees] * value * direction);
       previous = value;
     }
     i += direction;
   }
+  return run;
+}
+
+void Tail(const Channel& source, WritableChannel& slice, const SliceSpan& span) {
+  const TailRun run = TailValues(source, span);
+  for (std::int64_t k = 0; k < span.tailLen; ++k)
+    if (k != run.skipped) slice.Write(span.end - span.start + k, run.values[k]);
 }
 
 // 65536 halved once per 6 dB: -24 dB gives 4096, -72 dB 16.
@@ -166,20 +203,163 @@ void RemovePartialFile(const std::string& fileName) {
   std::filesystem::remove(fileName, error);
 }
 
+
+// The export's direct path. An export writes hundreds of slices, each mostly a
+// plain copy of the sound; building every slice as a record four times its
+// size and turning that into bytes cost several times the file writes. So the
+// WAV bytes are made here straight from the sound: the copied middle goes from
+// the sound's entries into the output, and only the short shaped regions (the
+// fade-in, the tail, the silence fade) are worked value by value. The bytes are
+// the same as ShapeSlice, CutSilence and WavFileBytes give; that path stays
+// for the preview, and the tests hold the two together. Only 16-bit one- and
+// two-channel sounds take this path (what the loaders make); others take the
+// record path.
+
+// The values the shaped slice's record would hold, read without building it.
+class ShapedSlice {
+ public:
+  ShapedSlice(const SoundClip& source, const SliceSpan& span, std::int64_t frames)
+      : source_(source), span_(span), frames_(frames), length_(span.end - span.start),
+        entriesPerFrame_(2 * source.channels) {
+    for (int offset = 0; offset < source.channels; ++offset) {
+      channels_.emplace_back(source, offset);
+      tails_.push_back(TailValues(channels_.back(), span));
+    }
+  }
+
+  std::int64_t Frames() const { return frames_; }
+  std::int64_t EntriesPerFrame() const { return entriesPerFrame_; }
+  std::int64_t EntryCount() const { return frames_ * entriesPerFrame_; }
+
+  // The tail was written last, over the fade-in; the copy lies between them.
+  std::int32_t Value(std::int64_t frame, int offset) const {
+    const std::int64_t k = frame - length_;
+    const TailRun& tail = tails_[offset];
+    if (k >= 0 && k < span_.tailLen && k != tail.skipped) return tail.values[k];
+    if (frame < span_.fadeLen) return FadeInValue(frame, offset);
+    if (frame < length_) return channels_[offset].Read(span_.start + frame);
+    return 0;
+  }
+  // An even entry of the record (the odd ones are 0).
+  std::int32_t EntryValue(std::int64_t entry) const {
+    return Value(entry / entriesPerFrame_, static_cast<int>((entry % entriesPerFrame_) / 2));
+  }
+
+  // Frames from here to CopyEnd hold the sound's frames unchanged.
+  std::int64_t CopyBegin() const { return std::max<std::int64_t>({span_.fadeLen, -span_.start, 0}); }
+  std::int64_t CopyEnd() const { return length_; }
+  const std::int32_t* SourceEntriesOf(std::int64_t frame) const {
+    return source_.entries.data() + (span_.start + frame) * entriesPerFrame_;
+  }
+
+ private:
+  std::int32_t FadeInValue(std::int64_t frame, int offset) const {
+    const std::int64_t degrees = (frame * 90) / span_.fadeLen;
+    return Truncate(SineOfDegrees()[degrees] * channels_[offset].Read(span_.start + frame));
+  }
+
+  const SoundClip& source_;
+  SliceSpan span_;
+  std::int64_t frames_;
+  std::int64_t length_;
+  std::int64_t entriesPerFrame_;
+  std::vector<Channel> channels_;
+  std::vector<TailRun> tails_;
+};
+
+// Where the silence cut leaves the slice: its entries and the faded frames.
+struct SilenceCut {
+  std::int64_t entryCount = 0;
+  std::int64_t fadeBegin = 0;  // frames
+  std::int64_t fadeEnd = 0;
+};
+
+SilenceCut CutSilenceOf(const ShapedSlice& slice, std::int32_t silenceDb, int channels) {
+  const std::int64_t threshold = SilenceThreshold(silenceDb);
+  const std::int64_t fadeFrames = silenceDb == 0 ? 0 : SilenceFadeFrames;
+  const std::int64_t entryCount = slice.EntryCount();
+  SilenceCut cut;
+  std::int64_t j = entryCount - 4;
+  while (j >= 0 && Magnitude(slice.EntryValue(j)) <= threshold && Magnitude(slice.EntryValue(j + 2)) <= threshold)
+    j -= 4;
+  if (j < 0) return cut;
+  const std::int64_t keptAfterLoud = static_cast<std::int64_t>(channels) * fadeFrames * 2;
+  if (entryCount - j <= keptAfterLoud) {
+    cut.entryCount = entryCount;
+    return cut;
+  }
+  cut.fadeBegin = std::min((j / 2) / channels, slice.Frames());
+  cut.fadeEnd = std::min(cut.fadeBegin + fadeFrames, slice.Frames());
+  cut.entryCount = j + keptAfterLoud;
+  return cut;
+}
+
+// The data bytes of frames [from, to), value by value.
+void PutShapedFrames(const ShapedSlice& slice, const SilenceCut& cut, std::int64_t from, std::int64_t to,
+                     std::uint8_t* out) {
+  const auto& fade = SilenceFade();
+  const std::int64_t perFrame = slice.EntriesPerFrame();
+  for (std::int64_t frame = from; frame < to; ++frame) {
+    const bool faded = frame >= cut.fadeBegin && frame < cut.fadeEnd;
+    for (std::int64_t e = 0; e < perFrame; e += 2) {
+      std::int32_t value = slice.Value(frame, static_cast<int>(e / 2));
+      if (faded) value = Truncate(fade[frame - cut.fadeBegin] * value);
+      PutSixteenBitDataBytes(&value, 2, out + frame * perFrame + e);
+    }
+  }
+}
+
+// Fills `data` (the data bytes of `frames` whole frames) region by region.
+void PutSliceData(const ShapedSlice& slice, const SilenceCut& cut, std::int64_t frames, std::uint8_t* data) {
+  std::vector<std::int64_t> edges = {0, slice.CopyBegin(), slice.CopyEnd(), cut.fadeBegin, cut.fadeEnd, frames};
+  for (auto& edge : edges) edge = std::clamp<std::int64_t>(edge, 0, frames);
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const std::int64_t from = edges[i];
+    const std::int64_t to = edges[i + 1];
+    if (from == to) continue;
+    const bool copied = from >= slice.CopyBegin() && from < slice.CopyEnd();
+    const bool faded = from >= cut.fadeBegin && from < cut.fadeEnd;
+    if (copied && !faded) {
+      const std::int64_t perFrame = slice.EntriesPerFrame();
+      PutSixteenBitDataBytes(slice.SourceEntriesOf(from), static_cast<std::size_t>((to - from) * perFrame),
+                             data + from * perFrame);
+    } else {
+      PutShapedFrames(slice, cut, from, to, data);
+    }
+  }
+}
+
+bool TakesDirectPath(const SoundClip& source) {
+  return source.bitsPerSample == 16 && (source.channels == 1 || source.channels == 2);
+}
+
+void DirectSliceWavBytes(const SoundClip& source, const SliceSpan& span, std::int32_t silenceDb,
+                         std::vector<std::uint8_t>& bytes) {
+  const std::int64_t frames = SliceFrames(source, span);
+  SilenceCut cut;
+  std::int32_t dataLength = 0;
+  std::optional<ShapedSlice> slice;
+  if (frames > 0) {
+    slice.emplace(source, span, frames);
+    cut = CutSilenceOf(*slice, silenceDb, source.channels);
+    dataLength = WavDataLength(static_cast<std::int32_t>(cut.entryCount));
+  }
+  bytes.clear();
+  AppendWavHeader(bytes, source, dataLength);
+  const std::size_t headerSize = bytes.size();
+  if (dataLength == 0) return;
+  bytes.resize(headerSize + static_cast<std::size_t>(dataLength));
+  // A multiple of 4 bytes: whole frames of one or two 16-bit channels.
+  PutSliceData(*slice, cut, dataLength / slice->EntriesPerFrame(), bytes.data() + headerSize);
+}
+
 }  // namespace
 
 SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs) {
-  SliceSpan span{};
-  span.total = std::max<std::int64_t>(source.FrameCount(), 0);
-  span.fadeLen = std::max<std::int64_t>(source.sampleRate / 315, 0);
-  span.tailLen = std::max<std::int64_t>(static_cast<std::int64_t>(source.sampleRate) * tailMs / 1000, 0);
-  span.start = startFrame;
-  span.end = std::min(endFrame, span.total);
-
-  const std::int64_t frames = span.end < span.start ? 0 : span.end - span.start + span.tailLen + ClosingSilenceFrames;
-  const std::int64_t entries = frames * source.bitsPerSample * source.channels / 8;
-  if (entries <= 0 || entries > std::numeric_limits<std::int32_t>::max())
-    return MakeEmptySound(source.sampleRate, 0, source.bitsPerSample, source.channels);
+  const SliceSpan span = MakeSpan(source, startFrame, endFrame, tailMs);
+  const std::int64_t frames = SliceFrames(source, span);
+  if (frames == 0) return MakeEmptySound(source.sampleRate, 0, source.bitsPerSample, source.channels);
   SoundClip slice = MakeEmptySound(source.sampleRate, frames, source.bitsPerSample, source.channels);
 
   // With three or more channels every pass repeats the first one's work on
@@ -226,16 +406,34 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb) {
   return true;
 }
 
+void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs,
+                   std::int32_t silenceDb, std::vector<std::uint8_t>& bytes) {
+  if (TakesDirectPath(source)) {
+    DirectSliceWavBytes(source, MakeSpan(source, startFrame, endFrame, tailMs), silenceDb, bytes);
+    return;
+  }
+  SoundClip slice = ShapeSlice(source, startFrame, endFrame, tailMs);
+  CutSilence(slice, silenceDb);
+  bytes = WavFileBytes(slice);
+}
+
+bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
+                    std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer) {
+  if (!editor.sound) return true;
+  SliceWavBytes(*editor.sound, startFrame, endFrame, tailMs, editor.silenceDb, buffer);
+  if (WriteWholeFile(fileName, buffer)) return true;
+  RemovePartialFile(fileName);
+  return false;
+}
+
 bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
                 std::int32_t endFrame, std::int32_t tailMs, bool preview) {
   if (!editor.sound) return true;
-  SoundClip slice = ShapeSlice(*editor.sound, startFrame, endFrame, tailMs);
-  const bool keepsSound = CutSilence(slice, editor.silenceDb);
-  if (preview) {
-    if (keepsSound && editor.platform) editor.platform->soundOutput.PlayPreview(slice);
-    return true;
+  if (!preview) {
+    std::vector<std::uint8_t> buffer;
+    return WriteSliceFile(editor, fileName, startFrame, endFrame, tailMs, buffer);
   }
-  if (WriteWav(slice, fileName)) return true;
-  RemovePartialFile(fileName);
-  return false;
+  SoundClip slice = ShapeSlice(*editor.sound, startFrame, endFrame, tailMs);
+  if (CutSilence(slice, editor.silenceDb) && editor.platform) editor.platform->soundOutput.PlayPreview(slice);
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/slice_editor.h"
 #include "sound/sound_clip.h"
@@ -19,6 +20,18 @@ SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int6
 // 11025 frames before the cut. False when nothing rose above it: the record is
 // then empty.
 bool CutSilence(SoundClip& record, std::int32_t silenceDb);
+
+// The WAV file of one slice of `source` shaped and cut with `silenceDb`: the
+// same bytes as ShapeSlice, CutSilence and WavFileBytes, made without the
+// slice's record. `bytes` is refilled; its capacity is kept for the next slice.
+void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs,
+                   std::int32_t silenceDb, std::vector<std::uint8_t>& bytes);
+
+// Writes one slice of the editor's sound as a WAV file through `buffer`
+// (reused across slices). False only when the file could not be written; a
+// partly written file is removed.
+bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
+                    std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer);
 
 // Shapes and cuts one slice of the editor's sound with its silence setting;
 // then plays it (preview, only when something is left) or writes it as a WAV

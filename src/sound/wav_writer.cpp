@@ -22,11 +22,6 @@ void AppendLowByteAndZero(std::vector<std::uint8_t>& bytes, std::int32_t value) 
   bytes.push_back(0);
 }
 
-std::int32_t DataLength(std::int32_t entryCount) {
-  if (entryCount <= 0) return 0;
-  return 4 * ((entryCount - 1) / 4);
-}
-
 // The first `dataLength` bytes of the record's byte form, computed without
 // converting the record. `dataLength` is a multiple of 4, so 16-bit samples
 // are never split.
@@ -40,7 +35,18 @@ void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, 
     for (std::int32_t i = 0; i < dataLength; ++i) out[i] = static_cast<std::uint8_t>(entries[i]);
     return;
   }
-  for (std::int32_t i = 0; i < dataLength; i += 2) {
+  PutSixteenBitDataBytes(entries, static_cast<std::size_t>(dataLength), out);
+}
+
+}  // namespace
+
+std::int32_t WavDataLength(std::int32_t entryCount) {
+  if (entryCount <= 0) return 0;
+  return 4 * ((entryCount - 1) / 4);
+}
+
+void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std::uint8_t* out) {
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
     // min and max rather than a clamp: no branch on the sample value
     const auto value = static_cast<std::uint32_t>(std::min(std::max(entries[i], -32768), 32767));
     out[i] = static_cast<std::uint8_t>(value);
@@ -48,18 +54,13 @@ void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, 
   }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
-  const std::int32_t dataLength = DataLength(record.entryCount);
+void AppendWavHeader(std::vector<std::uint8_t>& bytes, const SoundClip& record, std::int32_t dataLength) {
   // 32-bit wrap-around, as the fields hold it.
   const std::uint32_t byteRate = static_cast<std::uint32_t>(record.channels) *
                                  static_cast<std::uint32_t>(record.bitsPerSample) *
                                  static_cast<std::uint32_t>(record.sampleRate) / 8;
   const std::int32_t blockAlign = record.channels * record.bitsPerSample / 8;
 
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(kHeaderSize + static_cast<std::size_t>(dataLength));
   AppendText(bytes, "RIFF");
   AppendLittleEndian32(bytes, static_cast<std::uint32_t>(dataLength) + 36);
   AppendText(bytes, "WAVEfmt ");
@@ -72,6 +73,13 @@ std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
   AppendLowByteAndZero(bytes, record.bitsPerSample);
   AppendText(bytes, "data");
   AppendLittleEndian32(bytes, static_cast<std::uint32_t>(dataLength));
+}
+
+std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
+  const std::int32_t dataLength = WavDataLength(record.entryCount);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kHeaderSize + static_cast<std::size_t>(dataLength));
+  AppendWavHeader(bytes, record, dataLength);
   AppendDataBytes(bytes, record, dataLength);
   return bytes;
 }

@@ -10,6 +10,17 @@
 // byte form. The record itself is not touched.
 std::vector<std::uint8_t> WavFileBytes(const SoundClip& record);
 
+// 4 × ((entryCount − 1) ÷ 4), 0 for an empty record.
+std::int32_t WavDataLength(std::int32_t entryCount);
+
+// The 44-byte header of a PCM WAV file of `format`'s rate, bits and channels
+// holding `dataLength` data bytes, appended to `bytes`.
+void AppendWavHeader(std::vector<std::uint8_t>& bytes, const SoundClip& format, std::int32_t dataLength);
+
+// The little-endian bytes of `count` value-form 16-bit entries (`count` even),
+// each sample clamped to 16 bits; the odd entries are not read.
+void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std::uint8_t* out);
+
 // Writes the record as a PCM WAV file with the 44-byte header. False when the
 // file could not be created or written completely.
 bool WriteWav(const SoundClip& record, const std::string& fileName);
