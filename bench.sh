@@ -33,7 +33,8 @@ rm -rf "$disk" && mkdir -p "$disk" "$tmpfs"
 fs_kind() { [ "$(stat -f -c %T "$1")" = tmpfs ] && echo tmpfs || echo disk; }
 
 echo "== Google benchmarks"
-MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
+# The program starts itself with malloc on huge pages; the benchmarks run so too.
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
   "$out/morvelan_bench" --benchmark_out="$out/benchmarks.csv" --benchmark_out_format=csv
 # real or cpu time (ms) of one benchmark by its name
 bench_ms() {
