@@ -2,6 +2,7 @@
 # Benchmarks against peers, measured side by side in one run.
 #   ./bench.sh            everything (about 3-5 minutes)
 #   BENCH_RUNS=3 ./bench.sh   fewer timed runs per peer command (default 5, the median counts)
+#   BENCH_STEP_RUNS=N         runs of the export step and of its floor (default 15, the median counts)
 # Makes its own test sounds (3 and 10 minutes, 44.1 kHz 16-bit stereo, WAV and
 # Ogg Vorbis) in build-bench/sounds, runs the Google benchmarks, then times the
 # export command against sox, ffmpeg, oggdec and a plain write of the same bytes,
@@ -11,6 +12,7 @@ cd "$(dirname "$0")"
 scripts/install_deps.sh
 scripts/install_deps.sh scripts/bench-packages.txt
 runs=${BENCH_RUNS:-5}
+step_runs=${BENCH_STEP_RUNS:-15}
 slices=256
 out=build-bench
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
@@ -34,11 +36,11 @@ fs_kind() { [ "$(stat -f -c %T "$1")" = tmpfs ] && echo tmpfs || echo disk; }
 
 echo "== Google benchmarks"
 # The program starts itself with malloc on huge pages; the benchmarks run so too.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 MORVELAN_BENCH_STEP_RUNS=$step_runs MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
   "$out/morvelan_bench" --benchmark_out="$out/benchmarks.csv" --benchmark_out_format=csv
-# real or cpu time (ms) of one benchmark by its name
+# real or cpu time (ms) of one benchmark by its name (and, for repeated ones, the aggregate: _median)
 bench_ms() {
-  awk -F, -v n="\"$1" -v col="$2" 'index($1, n) == 1 {
+  awk -F, -v n="\"$1" -v col="$2" -v agg="${3:-}" 'index($1, n) == 1 && (agg == "" || index($1, agg) > 0) {
     t = (col == "cpu") ? $4 : $3; u = $5; gsub(/"/, "", u)
     if (u == "us") t /= 1000; if (u == "ns") t /= 1e6; if (u == "s") t *= 1000; print t; exit }' "$out/benchmarks.csv"
 }
@@ -76,7 +78,8 @@ line() {  # label ours theirs goal where [unit]
 }
 
 echo
-echo "== The export command against peers ($slices slices of the 3-minute WAV, median of $runs runs)"
+echo "== The export command against peers ($slices slices of the 3-minute WAV, median of $runs runs;"
+echo "   the export step and its floor: median of $step_runs runs, fresh files each run)"
 frames=$((180 * 44100))
 per_slice=$(((frames + slices - 1) / slices))
 segment=$(printf "%.6f" "$(echo "scale=6; 180 / $slices" | bc -l)")
@@ -93,10 +96,15 @@ for where in "$disk" "$tmpfs"; do
     ffmpeg -v error -nostdin -y -i "$where/song3.wav" -f segment -segment_time "$segment" -c copy "$where/ff/out%03d.wav")
   # The floor: the same bytes into as many files, the write alone (in-process,
   # against the export step) and as a process that first reads them (against
-  # the peers, which read their input too).
-  read -r floor_s floor_files < <("$out/bench_tools" floor "$where" song3_ "$where/floor" "$runs")
+  # the peers, which read their input too). Against the export step it copies
+  # the files that step's benchmark wrote last, in the same place, and is
+  # measured as that benchmark is: the folder emptied (untimed) before each of
+  # $step_runs runs, the median counts.
+  read -r floor_s floor_files < <(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
+    "$out/bench_tools" floor "$where/export_$slices" song3_ "$where/floor" "$step_runs")
+  [ "$floor_files" -eq "$slices" ] || echo "warning: the floor wrote $floor_files files, not $slices" >&2
   floor_process_s=$(median_seconds "rm -rf $where/floor" "$out/bench_tools" floor "$where" song3_ "$where/floor" 1)
-  step_ms=$(bench_ms "ExportSlices/slices:$slices/tmpfs:$([ "$kind" = tmpfs ] && echo 1 || echo 0)" real)
+  step_ms=$(bench_ms "ExportSlices/slices:$slices/tmpfs:$([ "$kind" = tmpfs ] && echo 1 || echo 0)/" real _median)
   line "export command (load + $slices slices) vs sox in one process" "$ours" "$sox_s" "$([ "$kind" = disk ] && echo 1.0 || echo -)" "$kind"
   line "export command vs ffmpeg segment muxer" "$ours" "$ffmpeg_s" - "$kind"
   line "export step (ExportAllSlices, $slices) vs plain write floor" "$(echo "$step_ms / 1000" | bc -l)" "$floor_s" 2.0 "$kind"

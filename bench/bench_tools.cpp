@@ -1,7 +1,8 @@
 // Helpers of ./bench.sh:
 //   bench_tools layout FILE.mvl LENGTH_TICKS SLICES   a save file with evenly spaced markers
 //   bench_tools floor FROM PREFIX TO REPEATS          the floor: the bytes of FROM/PREFIX* written
-//                                                     into as many files in TO (best seconds)
+//                                                     into as many files in TO; TO emptied (untimed)
+//                                                     before each repeat, median seconds
 //   bench_tools peak SOUND                            peak memory of loading SOUND vs its PCM size
 #include <sys/resource.h>
 
@@ -40,9 +41,11 @@ int Floor(const std::filesystem::path& from, const std::string& prefix, const st
     std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     slices.push_back({name, std::move(bytes)});
   }
-  std::filesystem::create_directories(to);
-  double best = 1e9;
+  // Fresh files every repeat, as the export step's benchmark writes them.
+  std::vector<double> seconds;
   for (int r = 0; r < repeats; ++r) {
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
     const auto start = std::chrono::steady_clock::now();
     for (const Slice& s : slices) {
       std::FILE* f = std::fopen((to / s.name).c_str(), "wb");
@@ -51,9 +54,10 @@ int Floor(const std::filesystem::path& from, const std::string& prefix, const st
         return 1;
       }
     }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::printf("%.6f %zu\n", best, slices.size());
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("%.6f %zu\n", seconds.empty() ? 0.0 : seconds[(seconds.size() - 1) / 2], slices.size());
   return 0;
 }
 

@@ -1,7 +1,12 @@
 // ExportAllSlices of the 3-minute WAV cut into 64, 256 and 1024 slices, into a
 // folder on disk and one on tmpfs. No window: the progress goes to null ports.
+// Measured as `bench_tools floor` measures the plain write it is held against:
+// the folder emptied (untimed) before each run, so every run writes fresh
+// files, one run per repetition, the median counts. The last run's files stay
+// for the floor to copy.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +15,11 @@
 #include "slicing/batch_export.h"
 
 namespace {
+
+int StepRuns() {
+  const char* runs = std::getenv("MORVELAN_BENCH_STEP_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 15;
+}
 
 void ExportSlices(benchmark::State& state) {
   const int slices = static_cast<int>(state.range(0));
@@ -21,8 +31,6 @@ void ExportSlices(benchmark::State& state) {
     return;
   }
   const std::filesystem::path out = std::filesystem::path(folder) / ("export_" + std::to_string(slices));
-  std::filesystem::remove_all(out);
-  std::filesystem::create_directories(out);
   SoundClip placed = *sound;  // the slices land beside the sound
   placed.path = (out / "song3.wav").string();
 
@@ -30,9 +38,14 @@ void ExportSlices(benchmark::State& state) {
   session.editor.sound = std::make_shared<const SoundClip>(std::move(placed));
   RunFrame(session.editor);  // derives the length in ticks
   bench::SpreadMarkers(session.editor, slices);
-  for (auto _ : state) ExportAllSlices(session.editor);
+  for (auto _ : state) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const auto start = std::chrono::steady_clock::now();
+    ExportAllSlices(session.editor);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   state.SetLabel(state.range(1) ? "tmpfs" : "disk");
-  std::filesystem::remove_all(out);
 }
 
 }  // namespace
@@ -41,4 +54,7 @@ BENCHMARK(ExportSlices)
     ->ArgsProduct({{64, 256, 1024}, {0, 1}})
     ->ArgNames({"slices", "tmpfs"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(StepRuns())
+    ->ReportAggregatesOnly(true);
