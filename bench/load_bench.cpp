@@ -1,4 +1,5 @@
-// LoadSound of the 3- and 10-minute test sounds, WAV and Ogg Vorbis.
+// LoadSound of the 3- and 10-minute test sounds, WAV and Ogg Vorbis, as the
+// program loads them and, beside it, on the calling thread alone.
 #include <benchmark/benchmark.h>
 
 #include "bench_inputs.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-void LoadOnce(benchmark::State& state, const char* name) {
+void Load(benchmark::State& state, const char* name, const LoadSplit& split) {
   const std::string path = bench::SoundPath(name);
   if (path.empty()) {
     state.SkipWithError("MORVELAN_BENCH_SOUNDS is not set (run ./bench.sh)");
@@ -14,7 +15,7 @@ void LoadOnce(benchmark::State& state, const char* name) {
   }
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    SoundLoadResult result = LoadSound(path);
+    SoundLoadResult result = LoadSound(path, split);
     if (!result.clip) {
       state.SkipWithError("the sound did not load");
       return;
@@ -25,9 +26,30 @@ void LoadOnce(benchmark::State& state, const char* name) {
   state.SetLabel(std::to_string(bytes / 1000000) + " MB of PCM");
 }
 
+void LoadOnce(benchmark::State& state, const char* name) { Load(state, name, LoadSplit{}); }
+
+void LoadOneThread(benchmark::State& state, const char* name) {
+  LoadSplit split;
+  split.allowed = false;
+  Load(state, name, split);
+}
+
+// As on a machine with two cores.
+void LoadTwoParts(benchmark::State& state, const char* name) {
+  LoadSplit split;
+  split.parts = 2;
+  Load(state, name, split);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(LoadOnce, wav_3min, "song3.wav")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadOnce, wav_10min, "song10.wav")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(LoadOnce, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadOnce, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoadOneThread, wav_3min, "song3.wav")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadOneThread, wav_10min, "song10.wav")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoadOneThread, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadOneThread, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoadTwoParts, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadTwoParts, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);

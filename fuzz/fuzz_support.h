@@ -14,6 +14,7 @@
 #include "editor_invariants.h"
 #include "platform/platform_services.h"
 #include "scripted_ports.h"
+#include "sound/load_split.h"
 #include "sound/sound_clip.h"
 
 namespace fuzz {
@@ -32,6 +33,28 @@ inline const std::filesystem::path& ScratchFolder() {
     return made;
   }();
   return folder;
+}
+
+inline LoadSplit OneThread() {
+  LoadSplit split;
+  split.allowed = false;
+  return split;
+}
+
+// A load split over threads even for the shortest sound, in steps and parts
+// that vary with the input.
+inline LoadSplit SplitAlways(std::size_t seed) {
+  LoadSplit split;
+  split.allowed = true;
+  split.fromEntries = 0;
+  split.stepEntries = 1 + seed % 4099;
+  split.parts = 2 + static_cast<int>(seed % 3);
+  return split;
+}
+
+inline bool SameRecord(const SoundClip& a, const SoundClip& b) {
+  return a.sampleRate == b.sampleRate && a.channels == b.channels && a.bitsPerSample == b.bitsPerSample &&
+         a.entryCount == b.entryCount && a.entries == b.entries;
 }
 
 inline std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteScratchFile("input.wav", data, size);
-  const SoundLoadResult result = LoadSound(path);
+  const SoundLoadResult result = LoadSound(path, fuzz::OneThread());
+  // Split over threads however short it is, the load must come out the same.
+  const SoundLoadResult split = LoadSound(path, fuzz::SplitAlways(size));
+  if (split.error != result.error || split.clip.has_value() != result.clip.has_value())
+    fuzz::Fail("a split load ended otherwise");
+  if (result.clip && !fuzz::SameRecord(*split.clip, *result.clip)) fuzz::Fail("a split load gave another record");
   if (!result.clip) return 0;
   const SoundClip& clip = *result.clip;
   if (result.error != SoundLoadError::None) fuzz::Fail("a record with an error");

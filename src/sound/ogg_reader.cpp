@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#include "sound/byte_file.h"
+#include "sound/ogg_memory.h"
+#include "sound/ogg_parts.h"
 
 namespace {
 
-constexpr int kReadSize = 4096;
-constexpr std::int64_t kSilenceBytes = 8192;
-// ov_read errors in a row after which the stream is taken as ended.
-constexpr int kErrorsInARow = 64;
+using ogg_decode::kMaxEntries;
+using ogg_decode::kOverlapFrames;
+using ogg_decode::kReadSize;
+using ogg_decode::DecodeStream;
+using ogg_decode::kSilenceBytes;
 // How far the announced total may run past what was decoded and still be
 // padded out with silence; beyond this the announcement is not believed.
 constexpr std::int64_t kTrustedShortfallSeconds = 10;
-constexpr std::int64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
 // Decoded 16-bit bytes per byte of file that a reservation assumes at most.
 constexpr std::int64_t kMostExpansion = 256;
 
@@ -32,33 +37,72 @@ SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
 
 // Appends 16-bit little-endian bytes to value-form entries. The decoder
 // hands out whole frames of 2-byte samples, so the count is even.
-void AppendValues(const char* bytes, long count, std::vector<std::int32_t>& entries) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
+void AppendValues(std::span<const std::uint8_t> data, std::vector<std::int32_t>& entries) {
   const std::size_t start = entries.size();
-  const std::size_t samples = static_cast<std::size_t>(count / 2);
+  const std::size_t samples = data.size() / 2;
   entries.resize(start + 2 * samples);  // the zeros are the odd entries
   std::int32_t* out = entries.data() + start;
   for (std::size_t k = 0; k < samples; ++k) out[2 * k] = static_cast<std::int16_t>(data[2 * k] | data[2 * k + 1] << 8);
 }
 
-// Decodes until the end of the stream or a run of errors, into value form.
-// False when the data outgrows what a record can count.
-bool DecodeAll(OggVorbis_File& file, std::vector<std::int32_t>& entries) {
-  char buffer[kReadSize];
-  int stream = 0;
-  int errorsInARow = 0;
-  while (errorsInARow < kErrorsInARow) {
-    const long got = ov_read(&file, buffer, kReadSize, 0, 2, 1, &stream);
-    if (got == 0) return true;
-    if (got < 0) {
-      ++errorsInARow;
-      continue;
-    }
-    errorsInARow = 0;
-    AppendValues(buffer, got, entries);
-    if (static_cast<std::int64_t>(entries.size()) > kMaxEntries - kSilenceBytes) return false;
+// Where decoded bytes go: straight into the entries.
+class AppendHere {
+ public:
+  explicit AppendHere(std::vector<std::int32_t>& entries) : entries_(entries) {}
+  char* Room() { return buffer_; }
+  int RoomBytes() const { return kReadSize; }
+  // False once the data outgrows what a record can count.
+  bool Add(long count) {
+    AppendValues(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(buffer_), count), entries_);
+    return static_cast<std::int64_t>(entries_.size()) <= kMaxEntries - kSilenceBytes;
   }
-  return true;
+  void Error() {}
+  bool Done() const { return false; }
+
+ private:
+  std::vector<std::int32_t>& entries_;
+  char buffer_[kReadSize];
+};
+
+// The whole file, for decoders of its parts; the stream stays where it was.
+std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file);
+  std::fseek(file, here, SEEK_SET);  // unused once the bytes are read: they are decoded from memory
+  return bytes;
+}
+
+// Decodes into the entries (empty, with room for `reserved`); a long
+// seekable stream in parts on several threads, with the same result. The
+// entries the decoded data covers, or nothing when it outgrows what a
+// record can count.
+std::optional<std::int64_t> Decode(OggVorbis_File& file, std::FILE* stdioFile, ogg_int64_t announcedFrames,
+                                   std::size_t reserved, const LoadSplit& split, std::vector<std::int32_t>& entries) {
+  const std::int64_t bytesPerFrame = 2 * static_cast<std::int64_t>(ov_info(&file, -1)->channels);
+  const int parts = std::max(split.parts, 2);
+  const bool worthParts = split.allowed && reserved >= split.fromEntries &&
+                          announcedFrames >= parts * 2 * kOverlapFrames &&
+                          announcedFrames <= (kMaxEntries - kSilenceBytes) / bytesPerFrame &&
+                          announcedFrames * bytesPerFrame + kSilenceBytes <= static_cast<std::int64_t>(reserved) &&
+                          ov_seekable(&file) != 0 && ov_streams(&file) == 1;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (worthParts) bytes = FileBytes(stdioFile);
+  std::optional<OggInMemory> inMemory;
+  if (bytes) inMemory.emplace(*bytes);
+  OggVorbis_File& decoder = inMemory && inMemory->Open() ? inMemory->File() : file;
+  if (&decoder != &file) {
+    OggInParts inParts(decoder, *bytes, announcedFrames, bytesPerFrame, parts, split.stepEntries, entries);
+    if (inParts.Started()) {
+      const bool fits = DecodeStream(decoder, inParts);
+      const std::int64_t covered = inParts.Finish();
+      if (!fits) return std::nullopt;
+      return covered;
+    }
+  }
+  AppendHere sink(entries);
+  if (!DecodeStream(decoder, sink)) return std::nullopt;
+  return static_cast<std::int64_t>(entries.size());
 }
 
 // The data bytes the record covers before its silence: what was decoded, or
@@ -96,7 +140,7 @@ bool LooksLikeOgg(std::span<const std::uint8_t> head) {
   return head.size() >= 4 && std::memcmp(head.data(), "OggS", 4) == 0;
 }
 
-SoundLoadResult ReadOgg(std::FILE* file) {
+SoundLoadResult ReadOgg(std::FILE* file, const LoadSplit& split) {
   const std::int64_t fileSize = SizeOf(file);
   OggFile ogg;
   if (ov_open(file, &ogg.file, nullptr, 0) != 0) {
@@ -114,11 +158,12 @@ SoundLoadResult ReadOgg(std::FILE* file) {
   record.channels = info->channels;
   record.sampleRate = static_cast<std::int32_t>(info->rate);
   record.bitsPerSample = 16;
-  record.entries.reserve(EntriesToReserve(announcedFrames, info->channels, fileSize));
-  if (!DecodeAll(ogg.file, record.entries)) return Failure(SoundLoadError::TooLarge);
+  const std::size_t reserved = EntriesToReserve(announcedFrames, info->channels, fileSize);
+  record.entries.reserve(reserved);
+  const std::optional<std::int64_t> decoded = Decode(ogg.file, file, announcedFrames, reserved, split, record.entries);
+  if (!decoded) return Failure(SoundLoadError::TooLarge);
 
-  const std::int64_t covered =
-      CoveredBytes(static_cast<std::int64_t>(record.entries.size()), announcedFrames, info->channels, info->rate);
+  const std::int64_t covered = CoveredBytes(*decoded, announcedFrames, info->channels, info->rate);
   if (covered > kMaxEntries - kSilenceBytes) return Failure(SoundLoadError::TooLarge);
   record.entryCount = static_cast<std::int32_t>(covered + kSilenceBytes);
   record.entries.resize(static_cast<std::size_t>(record.entryCount), 0);

@@ -21,23 +21,23 @@ bool IsOgg(std::span<const std::uint8_t> head, const std::string& path) {
   return NameSaysOgg(path);
 }
 
-SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::string& path) {
+SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::string& path, const LoadSplit& split) {
   std::uint8_t headBytes[12];
   const std::size_t headSize = std::fread(headBytes, 1, sizeof headBytes, file.get());
   const std::span<const std::uint8_t> head(headBytes, headSize);
   if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {std::nullopt, SoundLoadError::CannotOpen};
-  if (IsOgg(head, path)) return ReadOgg(file.release());
+  if (IsOgg(head, path)) return ReadOgg(file.release(), split);
   if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat};
   FileByteReader reader(file.get());
-  return ReadWav(reader);
+  return ReadWav(reader, split);
 }
 
 }  // namespace
 
-SoundLoadResult LoadSound(const std::string& path) {
+SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return {std::nullopt, SoundLoadError::CannotOpen};
-  SoundLoadResult result = Decode(std::move(file), path);
+  SoundLoadResult result = Decode(std::move(file), path, split);
   if (result.clip) result.clip->path = path;
   return result;
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "sound/entries_zeroed_ahead.h"
+
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
@@ -120,14 +122,10 @@ std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
   return top >= 32768 ? top - 65536 : top;
 }
 
-// Appends each sample's value and the 0 that follows it in value form. The
-// entries grow a block at a time and are filled through a pointer: one
-// push_back per entry costs more than reading the file.
-void DecodeBlock(const WavFormat& format, const std::uint8_t* source, std::size_t sampleCount,
-                 std::vector<std::int32_t>& entries) {
-  const std::size_t start = entries.size();
-  entries.resize(start + 2 * sampleCount);
-  std::int32_t* out = entries.data() + start;
+// Writes each sample's value to every other entry, from `out` on; the
+// entries between are left as they are (0 in value form). Filled through a
+// pointer: one push_back per entry costs more than reading the file.
+void ConvertSamples(const WavFormat& format, const std::uint8_t* source, std::size_t sampleCount, std::int32_t* out) {
   if (format.encoding == kFormatPcm && format.bitsPerSample == 16) {
     for (std::size_t i = 0; i < sampleCount; ++i, source += 2)
       out[2 * i] = static_cast<std::int16_t>(source[0] | source[1] << 8);
@@ -137,10 +135,57 @@ void DecodeBlock(const WavFormat& format, const std::uint8_t* source, std::size_
   for (std::size_t i = 0; i < sampleCount; ++i, source += width) out[2 * i] = SampleValue(format, source);
 }
 
-// The data chunk is read and converted block by block, so the file's bytes
-// are never held whole beside the record.
+// Reads the data chunk block by block, so the file's bytes are never held
+// whole beside the record, and hands each block to `convert` with the index
+// of its first sample. False when the file ends early or fails.
+template <typename Convert>
+bool ForEachBlock(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
+                  Convert convert) {
+  const std::size_t width = format.bitsPerSample / 8;
+  const std::size_t samplesPerBlock = kBlockBytes / width;
+  std::vector<std::uint8_t> block(samplesPerBlock * width);
+  for (std::size_t done = 0; done < sampleCount;) {
+    const std::size_t count = std::min(samplesPerBlock, sampleCount - done);
+    const std::span<std::uint8_t> into(block.data(), count * width);
+    if (file.ReadAt(data.offset + done * width, into) != into.size()) return false;
+    convert(block.data(), done, count);
+    done += count;
+  }
+  return true;
+}
+
+// The entries grow a block at a time as the samples are converted.
+bool FillHere(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
+              std::vector<std::int32_t>& entries) {
+  return ForEachBlock(file, format, data, sampleCount,
+                      [&](const std::uint8_t* source, std::size_t first, std::size_t count) {
+                        entries.resize(2 * (first + count));
+                        ConvertSamples(format, source, count, entries.data() + 2 * first);
+                      });
+}
+
+enum class Filled { Yes, No, NoThread };
+
+// A second thread grows the entries with zeros ahead of the conversion, so
+// that the record's first touch overlaps reading and converting. Without a
+// thread the entries are left untouched.
+Filled FillAside(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
+                 std::size_t step, std::vector<std::int32_t>& entries) {
+  std::int32_t* const base = entries.data();
+  EntriesZeroedAhead zeroed(entries, 2 * sampleCount, step);
+  if (!zeroed.Started()) return Filled::NoThread;
+  const bool filled = ForEachBlock(file, format, data, sampleCount,
+                                   [&](const std::uint8_t* source, std::size_t first, std::size_t count) {
+                                     zeroed.WaitFor(2 * (first + count));
+                                     ConvertSamples(format, source, count, base + 2 * first);
+                                   });
+  if (!filled) return Filled::No;
+  zeroed.Finish();
+  return Filled::Yes;
+}
+
 std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format, const ChunkPlace& data,
-                                       std::size_t sampleCount) {
+                                       std::size_t sampleCount, const LoadSplit& split) {
   SoundClip record;
   record.sampleRate = static_cast<std::int32_t>(format.sampleRate);
   record.channels = static_cast<std::int32_t>(format.channels);
@@ -148,16 +193,12 @@ std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format
   record.entryCount = static_cast<std::int32_t>(sampleCount * 2);
   record.entries.reserve(sampleCount * 2);
 
-  const std::size_t width = format.bitsPerSample / 8;
-  const std::size_t samplesPerBlock = kBlockBytes / width;
-  std::vector<std::uint8_t> block(samplesPerBlock * width);
-  for (std::size_t done = 0; done < sampleCount;) {
-    const std::size_t count = std::min(samplesPerBlock, sampleCount - done);
-    const std::span<std::uint8_t> into(block.data(), count * width);
-    if (file.ReadAt(data.offset + done * width, into) != into.size()) return std::nullopt;
-    DecodeBlock(format, block.data(), count, record.entries);
-    done += count;
-  }
+  const bool aside = split.allowed && sampleCount > 0 && 2 * sampleCount >= split.fromEntries;
+  Filled filled = aside ? FillAside(file, format, data, sampleCount, split.stepEntries, record.entries)
+                        : Filled::NoThread;
+  if (filled == Filled::NoThread)
+    filled = FillHere(file, format, data, sampleCount, record.entries) ? Filled::Yes : Filled::No;
+  if (filled == Filled::No) return std::nullopt;
   return record;
 }
 
@@ -169,7 +210,7 @@ bool LooksLikeWav(std::span<const std::uint8_t> head) {
   return head.size() >= 12 && IdIs(head.data(), "RIFF") && IdIs(head.data() + 8, "WAVE");
 }
 
-SoundLoadResult ReadWav(ByteReader& file) {
+SoundLoadResult ReadWav(ByteReader& file, const LoadSplit& split) {
   std::uint8_t head[12];
   if (file.ReadAt(0, head) != sizeof head || !LooksLikeWav(head)) {
     return Failure(file.Failed() ? SoundLoadError::CannotOpen : SoundLoadError::UnknownFormat);
@@ -189,12 +230,12 @@ SoundLoadResult ReadWav(ByteReader& file) {
   const std::uint64_t sampleCount = chunks.data->size / (format->bitsPerSample / 8);
   if (sampleCount * 2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     return Failure(SoundLoadError::TooLarge);
-  std::optional<SoundClip> record = DecodeSamples(file, *format, *chunks.data, static_cast<std::size_t>(sampleCount));
+  std::optional<SoundClip> record = DecodeSamples(file, *format, *chunks.data, static_cast<std::size_t>(sampleCount), split);
   if (!record) return Failure(SoundLoadError::CannotOpen);
   return {std::move(record), SoundLoadError::None};
 }
 
-SoundLoadResult ReadWav(std::span<const std::uint8_t> file) {
+SoundLoadResult ReadWav(std::span<const std::uint8_t> file, const LoadSplit& split) {
   MemoryByteReader reader(file);
-  return ReadWav(reader);
+  return ReadWav(reader, split);
 }
