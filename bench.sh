@@ -116,12 +116,22 @@ done
 
 echo
 echo "== Loading"
+# Beside each load as the program does it: the same load on the calling thread
+# alone, and (Ogg) in two parts, the split a 2-core machine makes.
 ogg_ms=$(bench_ms "LoadOnce/ogg_3min" real)
 oggdec_s=$(median_seconds : oggdec -Q -o /dev/null "$sounds/song3.ogg")
 line "LoadSound Ogg 3 min vs oggdec to /dev/null" "$(echo "$ogg_ms / 1000" | bc -l)" "$oggdec_s" 1.0 "$(fs_kind "$sounds")"
+line "LoadSound Ogg 3 min, two parts, vs oggdec" "$(echo "$(bench_ms LoadTwoParts/ogg_3min real) / 1000" | bc -l)" "$oggdec_s" - "$(fs_kind "$sounds")"
+line "LoadSound Ogg 3 min, one thread, vs oggdec" "$(echo "$(bench_ms LoadOneThread/ogg_3min real) / 1000" | bc -l)" "$oggdec_s" - "$(fs_kind "$sounds")"
 ogg10_ms=$(bench_ms "LoadOnce/ogg_10min" real)
 oggdec10_s=$(median_seconds : oggdec -Q -o /dev/null "$sounds/song10.ogg")
 line "LoadSound Ogg 10 min vs oggdec to /dev/null" "$(echo "$ogg10_ms / 1000" | bc -l)" "$oggdec10_s" 1.0 "$(fs_kind "$sounds")"
+line "LoadSound Ogg 10 min, two parts, vs oggdec" "$(echo "$(bench_ms LoadTwoParts/ogg_10min real) / 1000" | bc -l)" "$oggdec10_s" - "$(fs_kind "$sounds")"
+line "LoadSound Ogg 10 min, one thread, vs oggdec" "$(echo "$(bench_ms LoadOneThread/ogg_10min real) / 1000" | bc -l)" "$oggdec10_s" - "$(fs_kind "$sounds")"
+for minutes in 3 10; do
+  line "LoadSound WAV $minutes min vs the same on one thread" "$(echo "$(bench_ms "LoadOnce/wav_${minutes}min" real) / 1000" | bc -l)" \
+    "$(echo "$(bench_ms "LoadOneThread/wav_${minutes}min" real) / 1000" | bc -l)" - "$(fs_kind "$sounds")"
+done
 
 peak_line() {  # sound label
   local peak pcm record ratio

@@ -14,6 +14,8 @@ void Load(benchmark::State& state, const char* name, const LoadSplit& split) {
     return;
   }
   std::int64_t bytes = 0;
+  // One load untimed first: the first large allocation of a process costs more.
+  benchmark::DoNotOptimize(LoadSound(path, split).clip.has_value());
   for (auto _ : state) {
     SoundLoadResult result = LoadSound(path, split);
     if (!result.clip) {
@@ -34,7 +36,7 @@ void LoadOneThread(benchmark::State& state, const char* name) {
   Load(state, name, split);
 }
 
-// As on a machine with two cores.
+// In two parts, as a 2-core machine splits a stream (here with more cores to run on).
 void LoadTwoParts(benchmark::State& state, const char* name) {
   LoadSplit split;
   split.parts = 2;
@@ -43,13 +45,14 @@ void LoadTwoParts(benchmark::State& state, const char* name) {
 
 }  // namespace
 
+// Side by side per sound, so that the machine's load at the time weighs on each alike.
 BENCHMARK_CAPTURE(LoadOnce, wav_3min, "song3.wav")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(LoadOnce, wav_10min, "song10.wav")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(LoadOnce, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(LoadOnce, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(LoadOneThread, wav_3min, "song3.wav")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadOnce, wav_10min, "song10.wav")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(LoadOneThread, wav_10min, "song10.wav")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(LoadOneThread, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(LoadOneThread, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoadOnce, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadTwoParts, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadOneThread, ogg_3min, "song3.ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadOnce, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(LoadTwoParts, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoadOneThread, ogg_10min, "song10.ogg")->Unit(benchmark::kMillisecond)->Iterations(3);
