@@ -96,7 +96,7 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
   if (!editor.sound) return result;
   std::vector<SliceFrames> slices = SliceFramesOf(editor);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(*editor.sound, std::move(slices), editor.tailMs, editor.silenceDb);
+  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.tailMs, editor.silenceDb);
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string fileName = SliceFileName(editor.sound->path, number);
     const bool written = WriteSliceBytes(fileName, bytesAhead.Take(number));

@@ -5,9 +5,9 @@
 
 #include "slicing/slice_builder.h"
 
-SliceBytesAhead::SliceBytesAhead(const SoundClip& sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
+SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
                                  std::int32_t silenceDb)
-    : sound_(sound), slices_(std::move(slices)), tailMs_(tailMs), silenceDb_(silenceDb) {
+    : sound_(std::move(sound)), slices_(std::move(slices)), tailMs_(tailMs), silenceDb_(silenceDb) {
   // One slice gains nothing from a second thread.
   if (slices_.size() < 2) return;
   try {
@@ -29,7 +29,7 @@ SliceBytesAhead::~SliceBytesAhead() {
 
 void SliceBytesAhead::Make(int number) {
   const SliceFrames& slice = slices_[static_cast<std::size_t>(number)];
-  SliceWavBytes(sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, buffers_[number % Buffers]);
+  SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, buffers_[number % Buffers]);
 }
 
 void SliceBytesAhead::MakeAll() {

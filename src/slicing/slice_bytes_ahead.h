@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,8 +24,8 @@ class SliceBytesAhead {
   // Slices in flight at most, the one being written included.
   static constexpr int Buffers = 3;
 
-  // `sound` must outlive this object.
-  SliceBytesAhead(const SoundClip& sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
+  // The sound is held until the maker has stopped.
+  SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
                   std::int32_t silenceDb);
   // Stops the maker after the slice it is on; nothing it made is used.
   ~SliceBytesAhead();
@@ -39,7 +40,7 @@ class SliceBytesAhead {
   void MakeAll();
   void Make(int number);
 
-  const SoundClip& sound_;
+  const std::shared_ptr<const SoundClip> sound_;
   const std::vector<SliceFrames> slices_;
   const std::int32_t tailMs_;
   const std::int32_t silenceDb_;

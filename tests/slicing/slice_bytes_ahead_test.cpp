@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,15 +13,15 @@
 namespace {
 
 // Every frame different, so bytes from the wrong slice or a half-made buffer show.
-SoundClip RampSound() {
+std::shared_ptr<const SoundClip> RampSound() {
   SoundClip clip = MakeEmptySound(8000, 6000, 16, 2);
   for (std::int32_t i = 0; i < clip.entryCount; i += 2) clip.entries[i] = (i * 37) % 60001 - 30000;
-  return clip;
+  return std::make_shared<const SoundClip>(std::move(clip));
 }
 
-std::vector<std::uint8_t> MadeDirectly(const SoundClip& sound, const SliceFrames& slice) {
+std::vector<std::uint8_t> MadeDirectly(const std::shared_ptr<const SoundClip>& sound, const SliceFrames& slice) {
   std::vector<std::uint8_t> bytes;
-  SliceWavBytes(sound, slice.startFrame, slice.endFrame, 40, -48, bytes);
+  SliceWavBytes(*sound, slice.startFrame, slice.endFrame, 40, -48, bytes);
   return bytes;
 }
 
@@ -34,7 +35,7 @@ std::vector<SliceFrames> MixedSlices() {
 }
 
 TEST(SliceBytesAhead, GivesEachSliceTheBytesMadeDirectlyWhateverTheWritersPace) {
-  const SoundClip sound = RampSound();
+  const auto sound = RampSound();
   const std::vector<SliceFrames> slices = MixedSlices();
   ASSERT_GT(slices.size(), 3u * SliceBytesAhead::Buffers);
   for (const bool slowWriter : {false, true}) {
@@ -51,7 +52,7 @@ TEST(SliceBytesAhead, GivesEachSliceTheBytesMadeDirectlyWhateverTheWritersPace) 
 }
 
 TEST(SliceBytesAhead, OneSliceAndAnEarlyStop) {
-  const SoundClip sound = RampSound();
+  const auto sound = RampSound();
   {
     SliceBytesAhead ahead(sound, {{0, 6000}}, 40, -48);
     EXPECT_EQ(ahead.Take(0), MadeDirectly(sound, {0, 6000}));
