@@ -9,6 +9,12 @@ using namespace ogg_decode;
 
 namespace {
 
+// Frames compared across the boundary at `frame`: no further than the
+// announced end, where a part's decoder would find nothing to compare.
+std::int64_t OverlapFrames(std::int64_t frame, std::int64_t announcedFrames) {
+  return std::min(kOverlapFrames, announcedFrames - frame);
+}
+
 // Writes 16-bit little-endian bytes as values into every other entry from
 // `out` on; the entries between are already 0.
 void WriteValues(const std::uint8_t* bytes, std::int64_t count, std::int32_t* out) {
@@ -52,8 +58,7 @@ void OggLaterPart::Run() {
     OggVorbis_File& decoder = ogg.File();
     if (ov_pcm_seek(&decoder, plan_.fromFrame) != 0 || ov_pcm_tell(&decoder) != plan_.fromFrame) return;
     const bool last = plan_.toFrame < 0;
-    const std::int64_t overlapBytes = kOverlapFrames * plan_.bytesPerFrame;
-    const std::int64_t readEnd = last ? kMaxEntries : ownEnd_ + overlapBytes;
+    const std::int64_t readEnd = last ? kMaxEntries : ownEnd_ + plan_.tailFrames * plan_.bytesPerFrame;
     std::int64_t at = plan_.fromFrame * plan_.bytesPerFrame;
     std::uint8_t buffer[kReadSize];
     int stream = 0;
@@ -83,9 +88,9 @@ void OggLaterPart::Run() {
 }
 
 void OggLaterPart::Keep(const std::uint8_t* bytes, std::int64_t count, std::int64_t at) {
-  const std::int64_t overlapBytes = kOverlapFrames * plan_.bytesPerFrame;
-  if (static_cast<std::int64_t>(head_.size()) < overlapBytes)
-    AppendBytes(head_, bytes, std::min(count, overlapBytes - static_cast<std::int64_t>(head_.size())));
+  const std::int64_t headBytes = plan_.headFrames * plan_.bytesPerFrame;
+  if (static_cast<std::int64_t>(head_.size()) < headBytes)
+    AppendBytes(head_, bytes, std::min(count, headBytes - static_cast<std::int64_t>(head_.size())));
   // Its own frames go into the entries that exist and past them into Beyond;
   // the overlap past its end into Tail.
   const std::int64_t own = std::clamp<std::int64_t>(ownEnd_ - at, 0, count);
@@ -106,7 +111,7 @@ OggInParts::OggInParts(OggVorbis_File& decoder, std::span<const std::uint8_t> fi
       existing_(announcedFrames * bytesPerFrame),
       firstEnd_(announcedFrames / parts * bytesPerFrame),
       firstFrames_(announcedFrames / parts),
-      overlapBytes_(kOverlapFrames * bytesPerFrame),
+      overlapBytes_(OverlapFrames(firstFrames_, announcedFrames) * bytesPerFrame),
       zeroed_(entries, static_cast<std::size_t>(existing_), step) {
   if (!zeroed_.Started()) return;
   for (int part = 1; part < parts; ++part) {
@@ -114,6 +119,8 @@ OggInParts::OggInParts(OggVorbis_File& decoder, std::span<const std::uint8_t> fi
     plan.fromFrame = announcedFrames / parts * part;
     plan.toFrame = part + 1 < parts ? announcedFrames / parts * (part + 1) : -1;
     plan.bytesPerFrame = bytesPerFrame;
+    plan.headFrames = OverlapFrames(plan.fromFrame, announcedFrames);
+    plan.tailFrames = plan.toFrame < 0 ? 0 : OverlapFrames(plan.toFrame, announcedFrames);
     later_.push_back(std::make_unique<OggLaterPart>(file, plan, base_, existing_, zeroed_));
     if (!later_.back()->Start()) {
       DropLaterParts();

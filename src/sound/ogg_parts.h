@@ -16,7 +16,7 @@ inline constexpr int kReadSize = 4096;
 inline constexpr std::int64_t kSilenceBytes = 8192;
 inline constexpr std::int64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
 // Frames past the end of a part that its decoder also decodes, to be compared
-// with what the next part's decoder made of them.
+// with what the next part's decoder made of them (fewer near the announced end).
 inline constexpr std::int64_t kOverlapFrames = 1024;
 // ov_read errors in a row after which the stream is taken as ended.
 inline constexpr int kErrorsInARow = 64;
@@ -52,6 +52,8 @@ class OggLaterPart {
     std::int64_t fromFrame = 0;
     std::int64_t toFrame = -1;
     std::int64_t bytesPerFrame = 0;
+    std::int64_t headFrames = 0;  // compared with the part before
+    std::int64_t tailFrames = 0;  // decoded past its end, for the part after
   };
 
   // `file`, `entries` and `zeroed` must outlive this object; `entries` is
@@ -69,9 +71,9 @@ class OggLaterPart {
   // After Join: true when the part and its overlap decoded without an error
   // (the last part: to the end of the stream).
   bool Whole() const { return whole_; }
-  // The 16-bit bytes of its first kOverlapFrames frames.
+  // The 16-bit bytes of its first headFrames frames.
   const std::vector<std::uint8_t>& Head() const { return head_; }
-  // The 16-bit bytes of the kOverlapFrames frames past its end (not the last part).
+  // The 16-bit bytes of the tailFrames frames past its end (not the last part).
   const std::vector<std::uint8_t>& Tail() const { return tail_; }
   // The 16-bit bytes past the entries that exist (the last part).
   const std::vector<std::uint8_t>& Beyond() const { return beyond_; }

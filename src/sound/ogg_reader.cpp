@@ -15,7 +15,6 @@
 namespace {
 
 using ogg_decode::kMaxEntries;
-using ogg_decode::kOverlapFrames;
 using ogg_decode::kReadSize;
 using ogg_decode::DecodeStream;
 using ogg_decode::kSilenceBytes;
@@ -64,12 +63,13 @@ class AppendHere {
   char buffer_[kReadSize];
 };
 
-// The whole file, for decoders of its parts; the stream stays where it was.
+// The whole file, for decoders of its parts. The stream is put back where
+// its decoder left it, for when the bytes are not the stream it announced.
 std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
   const long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
   std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file);
-  std::fseek(file, here, SEEK_SET);  // unused once the bytes are read: they are decoded from memory
+  std::fseek(file, here, SEEK_SET);
   return bytes;
 }
 
@@ -81,8 +81,7 @@ std::optional<std::int64_t> Decode(OggVorbis_File& file, std::FILE* stdioFile, o
                                    std::size_t reserved, const LoadSplit& split, std::vector<std::int32_t>& entries) {
   const std::int64_t bytesPerFrame = 2 * static_cast<std::int64_t>(ov_info(&file, -1)->channels);
   const int parts = std::max(split.parts, 2);
-  const bool worthParts = split.allowed && reserved >= split.fromEntries &&
-                          announcedFrames >= parts * 2 * kOverlapFrames &&
+  const bool worthParts = split.allowed && reserved >= split.fromEntries && announcedFrames >= parts &&
                           announcedFrames <= (kMaxEntries - kSilenceBytes) / bytesPerFrame &&
                           announcedFrames * bytesPerFrame + kSilenceBytes <= static_cast<std::int64_t>(reserved) &&
                           ov_seekable(&file) != 0 && ov_streams(&file) == 1;
@@ -90,8 +89,12 @@ std::optional<std::int64_t> Decode(OggVorbis_File& file, std::FILE* stdioFile, o
   if (worthParts) bytes = FileBytes(stdioFile);
   std::optional<OggInMemory> inMemory;
   if (bytes) inMemory.emplace(*bytes);
-  OggVorbis_File& decoder = inMemory && inMemory->Open() ? inMemory->File() : file;
-  if (&decoder != &file) {
+  // The bytes read now must be the stream the file's decoder announced.
+  const bool sameStream = inMemory && inMemory->Open() && ov_pcm_total(&inMemory->File(), -1) == announcedFrames &&
+                          ov_info(&inMemory->File(), -1)->channels == ov_info(&file, -1)->channels &&
+                          ov_info(&inMemory->File(), -1)->rate == ov_info(&file, -1)->rate;
+  OggVorbis_File& decoder = sameStream ? inMemory->File() : file;
+  if (sameStream) {
     OggInParts inParts(decoder, *bytes, announcedFrames, bytesPerFrame, parts, split.stepEntries, entries);
     if (inParts.Started()) {
       const bool fits = DecodeStream(decoder, inParts);

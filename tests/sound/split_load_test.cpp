@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, SplitOgg,
                          ::testing::Values(OggSplitCase{"StereoInTwo", 2, 60000, 2},
                                            OggSplitCase{"MonoInThree", 1, 50001, 3},
                                            OggSplitCase{"ThreeChannelsInFour", 3, 40000, 4},
-                                           OggSplitCase{"TooShortForParts", 2, 5000, 4}),
+                                           OggSplitCase{"PartsShorterThanTheirOverlap", 2, 3000, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Damage at a given fraction of the file, in the first part or a later one.
