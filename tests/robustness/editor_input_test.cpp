@@ -89,13 +89,7 @@ TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
     session.Answer(true);
     session.Tap(key::Y);
     session.Frames(2);
-    // The file's tail, shift and hundredths are taken as they stand; the keys
-    // bring them back into range.
-    SliceEditor inRange = session.Editor();
-    inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
-    inRange.shift = std::clamp(inRange.shift, -48, 48);
-    inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
-    EXPECT_EQ(BrokenEditorInvariant(inRange), "");
+    EXPECT_EQ(BrokenInvariantAfterLayoutLoad(session.Editor()), "");
     ASSERT_FALSE(session.dialogs.shown.empty()) << "Y asked nothing";
     if (std::string(name) == "bpm_0") {
       EXPECT_EQ(session.Editor().bpmWhole, 30) << "the layout was not loaded";
