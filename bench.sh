@@ -35,8 +35,8 @@ rm -rf "$disk" && mkdir -p "$disk" "$tmpfs"
 fs_kind() { [ "$(stat -f -c %T "$1")" = tmpfs ] && echo tmpfs || echo disk; }
 
 echo "== Google benchmarks"
-# The program starts itself with malloc on huge pages; the benchmarks run so too.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 MORVELAN_BENCH_STEP_RUNS=$step_runs MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
+# The benchmarks allocate large blocks as the program does (on huge pages).
+MORVELAN_BENCH_STEP_RUNS=$step_runs MORVELAN_BENCH_SOUNDS=$PWD/$sounds MORVELAN_BENCH_DISK=$disk MORVELAN_BENCH_TMPFS=$tmpfs \
   "$out/morvelan_bench" --benchmark_out="$out/benchmarks.csv" --benchmark_out_format=csv
 # real or cpu time (ms) of one benchmark by its name (and, for repeated ones, the aggregate: _median)
 bench_ms() {
@@ -100,7 +100,7 @@ for where in "$disk" "$tmpfs"; do
   # the files that step's benchmark wrote last, in the same place, and is
   # measured as that benchmark is: the folder emptied (untimed) before each of
   # $step_runs runs, the median counts.
-  read -r floor_s floor_files < <(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
+  read -r floor_s floor_files < <(
     "$out/bench_tools" floor "$where/export_$slices" song3_ "$where/floor" "$step_runs")
   [ "$floor_files" -eq "$slices" ] || echo "warning: the floor wrote $floor_files files, not $slices" >&2
   floor_process_s=$(median_seconds "rm -rf $where/floor" "$out/bench_tools" floor "$where" song3_ "$where/floor" 1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in build/ and runs every test; then runs the
-# whole suite again under ASan and UBSan (build-asan/) and each fuzz target for
-# a few seconds (build-fuzz/). Non-zero when any stage fails.
+# whole suite again under ASan and UBSan (build-asan/), the tests of the
+# threaded parts under TSan (build-tsan/) and each fuzz target for a few
+# seconds (build-fuzz/). Non-zero when any stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install_deps.sh
@@ -17,6 +18,13 @@ cmake --build build-asan -j"$jobs"
   LSAN_OPTIONS=suppressions=$PWD/../scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs")
 
+echo "== the tests of the threaded parts (export, loading) under ThreadSanitizer (build-tsan/)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_THREAD_SANITIZE=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target slicing_tests sound_tests
+for program in slicing_tests sound_tests; do
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$program --gtest_brief=1
+done
+
 echo "== fuzz targets, a few seconds each (longer: scripts/run_fuzz.sh 600)"
 scripts/run_fuzz.sh "${MORVELAN_FUZZ_SECONDS:-5}"
-echo "test.sh: build, tests, sanitizer run and fuzz smoke all passed"
+echo "test.sh: build, tests, sanitizer runs and fuzz smoke all passed"

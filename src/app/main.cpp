@@ -3,16 +3,12 @@
 #include <vector>
 
 #include "app/desktop.h"
-#include "app/huge_page_restart.h"
 #include "editor/command_line.h"
 #include "slicing/export_command.h"
 #include "sound/demo_loop.h"
 
 int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  // Only the modes that load a sound gain from huge pages.
-  if (line.mode == CommandLine::Mode::Export || line.mode == CommandLine::Mode::Editor)
-    RestartWithHugePageMalloc(argv);
   switch (line.mode) {
     case CommandLine::Mode::Help:
       std::fputs(UsageText().c_str(), stdout);

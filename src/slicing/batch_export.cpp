@@ -8,6 +8,7 @@
 #include "platform/platform_services.h"
 #include "screen/screen_layout.h"
 #include "slicing/slice_builder.h"
+#include "slicing/slice_bytes_ahead.h"
 #include "slicing/tick_mapping.h"
 
 namespace {
@@ -24,6 +25,19 @@ std::vector<std::int32_t> SliceBoundaries(const SliceEditor& editor) {
   for (std::int32_t tick = 1; tick < limit; ++tick)
     if (editor.MarkerAt(tick)) boundaries.push_back(tick);
   return boundaries;
+}
+
+// Each slice's frames: from one boundary to the next, the first from tick 0,
+// the last to the end of the sound.
+std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
+  std::vector<SliceFrames> slices;
+  std::int32_t previous = 0;
+  for (const std::int32_t boundary : SliceBoundaries(editor)) {
+    slices.push_back({TickToSample(editor, previous), TickToSample(editor, boundary)});
+    previous = boundary;
+  }
+  slices.push_back({TickToSample(editor, previous), PastTheEnd(*editor.sound)});
+  return slices;
 }
 
 // The progress screen: the editor with the count drawn over it. A present
@@ -80,19 +94,13 @@ std::string SliceFileName(const std::string& soundPath, int number) {
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
   SliceExportResult result;
   if (!editor.sound) return result;
-  const std::vector<std::int32_t> boundaries = SliceBoundaries(editor);
-  result.sliceTotal = static_cast<int>(boundaries.size()) + 1;
-
-  std::int32_t previous = 0;
-  std::vector<std::uint8_t> buffer;  // one file's bytes, reused so its pages stay mapped
+  std::vector<SliceFrames> slices = SliceFramesOf(editor);
+  result.sliceTotal = static_cast<int>(slices.size());
+  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.tailMs, editor.silenceDb);
   for (int number = 0; number < result.sliceTotal; ++number) {
-    const bool last = number == result.sliceTotal - 1;
-    const std::int32_t startFrame = TickToSample(editor, previous);
-    const std::int32_t endFrame = last ? PastTheEnd(*editor.sound) : TickToSample(editor, boundaries[number]);
     const std::string fileName = SliceFileName(editor.sound->path, number);
-    const bool written = WriteSliceFile(editor, fileName, startFrame, endFrame, editor.tailMs, buffer);
+    const bool written = WriteSliceBytes(fileName, bytesAhead.Take(number));
     if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
-    if (!last) previous = boundaries[number];
     result.slicesDone = number + 1;
     if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {
       result.stopped = true;

@@ -421,7 +421,11 @@ bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std:
                     std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer) {
   if (!editor.sound) return true;
   SliceWavBytes(*editor.sound, startFrame, endFrame, tailMs, editor.silenceDb, buffer);
-  if (WriteWholeFile(fileName, buffer)) return true;
+  return WriteSliceBytes(fileName, buffer);
+}
+
+bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  if (WriteWholeFile(fileName, bytes)) return true;
   RemovePartialFile(fileName);
   return false;
 }

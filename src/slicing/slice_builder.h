@@ -33,6 +33,10 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
 bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
                     std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer);
 
+// Writes the bytes of one slice file. False when the file could not be
+// written; a partly written file is removed.
+bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+
 // Shapes and cuts one slice of the editor's sound with its silence setting;
 // then plays it (preview, only when something is left) or writes it as a WAV
 // file (always; a silent slice gives a WAV with no data). False only when the
