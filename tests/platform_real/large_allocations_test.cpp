@@ -47,6 +47,7 @@ TEST(LargeAllocations, LargeBlocksAreAskedForHugePagesAndWorkAsAnyOther) {
 }
 
 TEST(LargeAllocations, ASizeNoMemoryCanHoldIsRefusedWithBadAlloc) {
+  if (LibraryNewKept) GTEST_SKIP() << "the sanitizer's allocator is kept (and stops on such a size)";
   for (const std::size_t size : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX / 2}) {
     EXPECT_THROW({ [[maybe_unused]] auto* block = ::operator new(size); }, std::bad_alloc) << size;
   }
