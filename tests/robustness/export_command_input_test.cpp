@@ -116,8 +116,9 @@ TEST(DamagedSound, RandomBytesUnderEitherName) {
     Bytes headed = CanonicalWav(2, Rate, 100);
     headed.insert(headed.end(), noise.begin(), noise.end());
     ExportSurvives("random_after_header_" + std::to_string(round), headed, ".wav", &save);
-    Bytes oggish = {'O', 'g', 'g', 'S', 0};
-    oggish.insert(oggish.end(), noise.begin(), noise.end());
+    Bytes oggish(5 + noise.size(), 0);
+    std::copy_n("OggS", 4, oggish.begin());
+    std::copy(noise.begin(), noise.end(), oggish.begin() + 5);
     ExportSurvives("random_after_oggs_" + std::to_string(round), oggish, ".ogg", &save);
   }
 }

@@ -44,9 +44,18 @@ std::string Quote(const std::string& s) {
 
 ProgramRun RunProgram(const std::vector<std::string>& args, int seconds) {
   const std::filesystem::path errors = FreshFolder("run-errors") / "stderr.txt";
-  std::string command = "timeout -k 5 " + std::to_string(seconds) + " " + Quote(MORVELANII_PROGRAM);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >/dev/null 2>" + Quote(errors.string()) + " </dev/null";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
+  std::string command = "timeout -k 5 ";
+  command += std::to_string(seconds);
+  command += ' ';
+  command += Quote(MORVELANII_PROGRAM);
+  for (const std::string& a : args) {
+    command += ' ';
+    command += Quote(a);
+  }
+  command += " >/dev/null 2>";
+  command += Quote(errors.string());
+  command += " </dev/null";
   const int status = std::system(command.c_str());
   ProgramRun run;
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
