@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <random>
-#include <regex>
 
 #include "robustness_support.h"
 
@@ -25,6 +24,15 @@ bool IsCompleteWav(const Bytes& b) {
            std::uint32_t(b[at + 3]) << 24;
   };
   return le32(40) == b.size() - 44 && le32(4) == b.size() - 8;
+}
+
+// "song_", three or more digits, ".wav": the name of a slice of song.wav.
+bool IsSliceName(const std::string& name) {
+  const std::string head = "song_", tail = ".wav";
+  if (name.size() < head.size() + 3 + tail.size() || name.rfind(head, 0) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  return std::all_of(name.begin() + head.size(), name.end() - tail.size(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Puts the sound (and a save file unless null) in a fresh folder, runs the
@@ -57,10 +65,9 @@ void ExportSurvives(const std::string& caseName, const Bytes& sound, const std::
     EXPECT_EQ(ReadFileBytes(savePath), *save) << "the save file was changed";
   }
 
-  const std::regex sliceName("song_[0-9]{3,}\\.wav");
   for (const std::string& name : FileNames(folder)) {
     if (name == soundPath.filename() || name == savePath.filename()) continue;
-    EXPECT_TRUE(std::regex_match(name, sliceName)) << "a stray file: " << name;
+    EXPECT_TRUE(IsSliceName(name)) << "a stray file: " << name;
     EXPECT_TRUE(IsCompleteWav(ReadFileBytes(folder / name))) << "an incomplete slice: " << name;
   }
   std::filesystem::remove_all(folder);
