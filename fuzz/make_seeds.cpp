@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   Write(wav, "stereo16.wav", Wav(FormatBody(1, 2, 44100, 16), Samples16(300, 2)));
   Write(wav, "mono8.wav", Wav(FormatBody(1, 1, 8000, 8), {0x00, 0x80, 0xFF, 0x40}));
   Write(wav, "list_metadata.wav",
-        Wav(FormatBody(1, 2, 22050, 16), Samples16(64, 2), {}, {{"LIST", Text("INFOISFT\x09\0\0\0Metadata\0")}}));
+        Wav(FormatBody(1, 2, 22050, 16), Samples16(64, 2), {}, {{"LIST", Text(std::string("INFOISFT\x09\0\0\0Metadata\0", 21))}}));
   Write(wav, "junk_first.wav", Wav(FormatBody(1, 1, 11025, 16), Samples16(80, 1), {{"JUNK", Bytes(28, 0)}}));
   Write(wav, "fmt18.wav", Wav(FormatBodyWithEmptyExtension(1, 1, 44100, 16), Samples16(40, 1)));
   Write(wav, "ext24.wav", Wav(ExtensibleFormatBody(1, 2, 48000, 24, 24), Bytes(6 * 50, 0x11)));
