@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/save_file.h"
 #include "sound/sound_loader.h"
 
 namespace {
 
 int Layout(const char* file, long lengthTicks, int slices) {
-  std::vector<unsigned char> bytes(49160, 0);
-  const unsigned char header[7] = {0, 120, 0, 0, 40, 0, 252};  // BPM 120.00, tail 40 ms, shift -4
-  std::copy(header, header + 7, bytes.begin());
-  for (int k = 0; k < slices; ++k) bytes[7 + std::min<long>(k * lengthTicks / slices, 49152)] = 1;
+  SliceEditor editor;  // the defaults: BPM 120.00, tail 40 ms, shift -4
+  for (int k = 0; k < slices; ++k) editor.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
+  const std::vector<std::uint8_t> bytes = SaveFileBytes(editor);
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return 0;
 }

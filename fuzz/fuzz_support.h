@@ -74,6 +74,15 @@ inline void CheckEditor(const SliceEditor& editor) {
   if (!broken.empty()) Fail(broken);
 }
 
+// What a loaded record must be, whatever the file held.
+inline void CheckLoadedClip(const SoundClip& clip) {
+  if (clip.bitsPerSample != 16 || clip.channels <= 0 || clip.sampleRate <= 0) Fail("unusable format loaded");
+  if (clip.entryCount < 0 || static_cast<std::size_t>(clip.entryCount) > clip.entries.size())
+    Fail("entryCount outside the entries");
+  for (std::int32_t i = 1; i < clip.entryCount; i += 2)
+    if (clip.entries[i] != 0) Fail("odd entry not 0 in value form");
+}
+
 // A short stereo sound with some movement, so that slices, tails and
 // silence cuts all have work to do.
 inline SoundClip SmallSound(const std::string& path, std::int32_t frames = 8000) {

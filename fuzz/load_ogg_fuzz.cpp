@@ -11,12 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split.error != result.error || split.clip.has_value() != result.clip.has_value())
     fuzz::Fail("a split load ended otherwise");
   if (result.clip && !fuzz::SameRecord(*split.clip, *result.clip)) fuzz::Fail("a split load gave another record");
-  if (!result.clip) return 0;
-  const SoundClip& clip = *result.clip;
-  if (clip.bitsPerSample != 16 || clip.channels <= 0 || clip.sampleRate <= 0) fuzz::Fail("unusable format loaded");
-  if (clip.entryCount < 0 || static_cast<std::size_t>(clip.entryCount) > clip.entries.size())
-    fuzz::Fail("entryCount outside the entries");
-  for (std::int32_t i = 1; i < clip.entryCount; i += 2)
-    if (clip.entries[i] != 0) fuzz::Fail("odd entry not 0 in value form");
+  if (result.clip) fuzz::CheckLoadedClip(*result.clip);
   return 0;
 }

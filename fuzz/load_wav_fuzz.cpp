@@ -14,12 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.clip) return 0;
   const SoundClip& clip = *result.clip;
   if (result.error != SoundLoadError::None) fuzz::Fail("a record with an error");
-  if (clip.bitsPerSample != 16 || clip.channels <= 0 || clip.sampleRate <= 0) fuzz::Fail("unusable format loaded");
-  if (clip.entryCount < 0 || static_cast<std::size_t>(clip.entryCount) > clip.entries.size())
-    fuzz::Fail("entryCount outside the entries");
+  fuzz::CheckLoadedClip(clip);
   // A WAV record never holds more samples than the file had bytes (8-bit data doubles).
   if (static_cast<std::size_t>(clip.entryCount) > 2 * size) fuzz::Fail("more data than the file held");
-  for (std::int32_t i = 1; i < clip.entryCount; i += 2)
-    if (clip.entries[i] != 0) fuzz::Fail("odd entry not 0 in value form");
   return 0;
 }

@@ -1,7 +1,5 @@
 // The save file read back through Y on arbitrary bytes, then one frame: the
 // editor must come out whole, however short, long or wild the file.
-#include <algorithm>
-
 #include "editor/run_editor.h"
 #include "editor/save_file.h"
 #include "fuzz_support.h"
@@ -18,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.dialogs.answers = {true, true};
   LoadLayout(session.editor);
   RunFrame(session.editor);
-  // The file's tail, shift and hundredths are taken as they stand (the keys
-  // bring them back into range); everything else must hold as after any frame.
-  SliceEditor inRange = session.editor;
-  inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
-  inRange.shift = std::clamp(inRange.shift, -48, 48);
-  inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
-  fuzz::CheckEditor(inRange);
+  const std::string broken = BrokenInvariantAfterLayoutLoad(session.editor);
+  if (!broken.empty()) fuzz::Fail(broken);
   return 0;
 }

@@ -4,16 +4,10 @@
 #include <vector>
 
 #include "editor/run_editor.h"
+#include "support/marked_ticks.h"
 #include "support/session.h"
 
 namespace {
-
-std::vector<int> MarkedTicks(const SliceEditor& editor) {
-  std::vector<int> ticks;
-  for (int t = 0; t < MarkerCount; ++t)
-    if (editor.markers[t]) ticks.push_back(t);
-  return ticks;
-}
 
 SoundClip Clip(std::int32_t rate, std::int32_t bits, std::int32_t channels, std::int64_t entries) {
   SoundClip clip;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/marked_ticks.h"
 #include "support/session.h"
 
 namespace {
@@ -15,13 +16,6 @@ const std::string ToClipboardQuestion =
     "切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）";
 const std::string FromClipboardQuestion =
     "切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）";
-
-std::vector<int> MarkedTicks(const SliceEditor& editor) {
-  std::vector<int> ticks;
-  for (int t = 0; t < MarkerCount; ++t)
-    if (editor.markers[t]) ticks.push_back(t);
-  return ticks;
-}
 
 std::vector<std::string> QuestionsAsked(const Session& session) {
   std::vector<std::string> texts;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/marked_ticks.h"
 #include "support/session.h"
 
 namespace {
@@ -98,10 +99,7 @@ TEST(ParseObjectData, ReadsColumnsThreeToTenOfTerminatedLines) {
   for (const Case& c : cases) {
     const ObjectDataImport import = ParseObjectData(c.text, c.lengthTicks);
     EXPECT_EQ(import.headerMatches, c.headerMatches) << c.name;
-    std::vector<int> set;
-    for (int i = 0; i < MarkerCount; ++i)
-      if (import.markers[i] != 0) set.push_back(i);
-    EXPECT_EQ(set, c.markers) << c.name;
+    EXPECT_EQ(MarkedTicks(import.markers), c.markers) << c.name;
   }
 }
 

@@ -14,8 +14,9 @@ const std::string kOverwriteQuestion = "既に保存されたデータが有り�
 const std::string kLoadQuestion = "読み込みますか？\n（切断位置データの内容は破棄されます）";
 
 std::vector<std::uint8_t> DefaultLayoutBytes() {
-  std::vector<std::uint8_t> bytes = {0x00, 0x78, 0x00, 0x00, 0x28, 0x00, 0xFC, 0x01};
-  bytes.resize(SaveFileSize, 0);
+  std::vector<std::uint8_t> bytes(SaveFileSize, 0);
+  const std::uint8_t head[] = {0x00, 0x78, 0x00, 0x00, 0x28, 0x00, 0xFC, 0x01};
+  std::copy(std::begin(head), std::end(head), bytes.begin());
   return bytes;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/wav_fixtures.h"
 #include "support/session.h"
-#include "support/sound_fixtures.h"
 #include "support/test_files.h"
 
 namespace {

@@ -22,7 +22,7 @@ void DropSurvives(const std::string& caseName, const Bytes& sound, const std::st
   SCOPED_TRACE(caseName);
   const auto folder = FreshFolder("editor-" + caseName);
   const auto path = folder / ("song" + extension);
-  WriteBytes(path, sound);
+  WriteFileBytes(path, sound);
   Session session;
   session.Frames(1);
   session.Drop({path.string()});
@@ -36,7 +36,7 @@ void DropSurvives(const std::string& caseName, const Bytes& sound, const std::st
   } else {
     EXPECT_EQ(session.Editor().sound->path, path.string());
   }
-  EXPECT_EQ(ReadBytes(path), sound) << "the sound was changed";
+  EXPECT_EQ(ReadFileBytes(path), sound) << "the sound was changed";
   std::filesystem::remove_all(folder);
 }
 
@@ -66,13 +66,13 @@ TEST(EditorDrop, HostileHeaderFieldsTruncationAndNoise) {
 TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
   const auto folder = FreshFolder("editor-layouts");
   const auto soundPath = folder / "song.wav";
-  WriteBytes(soundPath, CanonicalWav(2, Rate, 2 * Rate));
+  WriteFileBytes(soundPath, CanonicalWav(2, Rate, 2 * Rate));
   Bytes allFf(49160, 0xFF);
-  Bytes headerFf = SaveFileBytes(120, 0, 40, -4, {48});
+  Bytes headerFf = LayoutFileBytes(120, 0, 40, -4, {48});
   std::fill(headerFf.begin(), headerFf.begin() + 7, 0xFF);
   const std::pair<const char*, Bytes> cases[] = {
-      {"bpm_0", SaveFileBytes(0, 0, 40, -4, {48, 96})},
-      {"bpm_65535", SaveFileBytes(65535, 99, 40, -4, {48, 96, 49152})},
+      {"bpm_0", LayoutFileBytes(0, 0, 40, -4, {48, 96})},
+      {"bpm_65535", LayoutFileBytes(65535, 99, 40, -4, {48, 96, 49152})},
       {"header_ff", headerFf},
       {"all_ff", allFf},
       {"short", Bytes(100, 1)},
@@ -80,7 +80,7 @@ TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    WriteBytes(folder / "song.mvl", bytes);
+    WriteFileBytes(folder / "song.mvl", bytes);
     Session session;
     session.Drop({soundPath.string()});
     session.Frames(2);
@@ -89,19 +89,13 @@ TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
     session.Answer(true);
     session.Tap(key::Y);
     session.Frames(2);
-    // The file's tail, shift and hundredths are taken as they stand; the keys
-    // bring them back into range.
-    SliceEditor inRange = session.Editor();
-    inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
-    inRange.shift = std::clamp(inRange.shift, -48, 48);
-    inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
-    EXPECT_EQ(BrokenEditorInvariant(inRange), "");
+    EXPECT_EQ(BrokenInvariantAfterLayoutLoad(session.Editor()), "");
     ASSERT_FALSE(session.dialogs.shown.empty()) << "Y asked nothing";
     if (std::string(name) == "bpm_0") {
       EXPECT_EQ(session.Editor().bpmWhole, 30) << "the layout was not loaded";
     }
     EXPECT_FALSE(session.Ended());
-    EXPECT_EQ(ReadBytes(folder / "song.mvl"), bytes) << "the save file was changed";
+    EXPECT_EQ(ReadFileBytes(folder / "song.mvl"), bytes) << "the save file was changed";
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <random>
-#include <regex>
 
 #include "robustness_support.h"
 
@@ -16,7 +15,7 @@ namespace {
 constexpr int Rate = 22050;
 constexpr int Frames = 2 * Rate;  // 2 s: 192 ticks at 120 BPM
 
-Bytes PlainSave() { return SaveFileBytes(120, 0, 40, -4, {48, 96, 144}); }
+Bytes PlainSave() { return LayoutFileBytes(120, 0, 40, -4, {48, 96, 144}); }
 
 bool IsCompleteWav(const Bytes& b) {
   if (b.size() < 44) return false;
@@ -27,6 +26,15 @@ bool IsCompleteWav(const Bytes& b) {
   return le32(40) == b.size() - 44 && le32(4) == b.size() - 8;
 }
 
+// "song_", three or more digits, ".wav": the name of a slice of song.wav.
+bool IsSliceName(const std::string& name) {
+  const std::string head = "song_", tail = ".wav";
+  if (name.size() < head.size() + 3 + tail.size() || name.rfind(head, 0) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  return std::all_of(name.begin() + head.size(), name.end() - tail.size(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Puts the sound (and a save file unless null) in a fresh folder, runs the
 // export on it and checks everything that must hold whatever the input.
 void ExportSurvives(const std::string& caseName, const Bytes& sound, const std::string& extension,
@@ -35,8 +43,8 @@ void ExportSurvives(const std::string& caseName, const Bytes& sound, const std::
   const auto folder = FreshFolder("input-" + caseName);
   const auto soundPath = folder / ("song" + extension);
   const auto savePath = folder / "song.mvl";
-  WriteBytes(soundPath, sound);
-  if (save) WriteBytes(savePath, *save);
+  WriteFileBytes(soundPath, sound);
+  if (save) WriteFileBytes(savePath, *save);
 
   const ProgramRun run = RunProgram({"--export", soundPath.string()}, 60);
 
@@ -52,16 +60,15 @@ void ExportSurvives(const std::string& caseName, const Bytes& sound, const std::
     const bool namesFile = run.errors.find("song") != std::string::npos;
     EXPECT_TRUE(namesFile) << "the message names neither file: " << run.errors;
   }
-  EXPECT_EQ(ReadBytes(soundPath), sound) << "the sound was changed";
+  EXPECT_EQ(ReadFileBytes(soundPath), sound) << "the sound was changed";
   if (save) {
-    EXPECT_EQ(ReadBytes(savePath), *save) << "the save file was changed";
+    EXPECT_EQ(ReadFileBytes(savePath), *save) << "the save file was changed";
   }
 
-  const std::regex sliceName("song_[0-9]{3,}\\.wav");
   for (const std::string& name : FileNames(folder)) {
     if (name == soundPath.filename() || name == savePath.filename()) continue;
-    EXPECT_TRUE(std::regex_match(name, sliceName)) << "a stray file: " << name;
-    EXPECT_TRUE(IsCompleteWav(ReadBytes(folder / name))) << "an incomplete slice: " << name;
+    EXPECT_TRUE(IsSliceName(name)) << "a stray file: " << name;
+    EXPECT_TRUE(IsCompleteWav(ReadFileBytes(folder / name))) << "an incomplete slice: " << name;
   }
   std::filesystem::remove_all(folder);
 }
@@ -116,8 +123,9 @@ TEST(DamagedSound, RandomBytesUnderEitherName) {
     Bytes headed = CanonicalWav(2, Rate, 100);
     headed.insert(headed.end(), noise.begin(), noise.end());
     ExportSurvives("random_after_header_" + std::to_string(round), headed, ".wav", &save);
-    Bytes oggish = {'O', 'g', 'g', 'S', 0};
-    oggish.insert(oggish.end(), noise.begin(), noise.end());
+    Bytes oggish(5 + noise.size(), 0);
+    std::copy_n("OggS", 4, oggish.begin());
+    std::copy(noise.begin(), noise.end(), oggish.begin() + 5);
     ExportSurvives("random_after_oggs_" + std::to_string(round), oggish, ".ogg", &save);
   }
 }
@@ -154,11 +162,11 @@ Bytes WithLastPageField(Bytes ogg, std::size_t fieldOffset, std::uint64_t value,
 
 TEST(DamagedSound, OggVorbisDamage) {
   const auto folder = FreshFolder("ogg-source");
-  WriteBytes(folder / "source.wav", CanonicalWav(2, Rate, Frames));
+  WriteFileBytes(folder / "source.wav", CanonicalWav(2, Rate, Frames));
   const std::string encode = "oggenc -Q -q 0 -o '" + (folder / "source.ogg").string() + "' '" +
                              (folder / "source.wav").string() + "' 2>/dev/null";
   if (std::system(encode.c_str()) != 0) GTEST_SKIP() << "oggenc is not installed";
-  const Bytes ogg = ReadBytes(folder / "source.ogg");
+  const Bytes ogg = ReadFileBytes(folder / "source.ogg");
   const Bytes save = PlainSave();
   ExportSurvives("ogg_whole", ogg, ".ogg", &save);
   ExportSurvives("ogg_named_wav", ogg, ".wav", &save);
@@ -195,9 +203,9 @@ TEST(DamagedSaveFile, HostileValuesAndLengths) {
   for (int k = 0; k < 300; ++k) sparseRandom[7 + random() % 49153] = static_cast<std::uint8_t>(random());
   const Bytes plain = PlainSave();
   const SaveCase cases[] = {
-      {"bpm_0", SaveFileBytes(0, 0, 40, -4, {48, 96})},
-      {"bpm_65535", SaveFileBytes(65535, 99, 40, -4, {48, 96, 5000, 49151, 49152})},
-      {"tail_65535", SaveFileBytes(120, 0, 65535, -4, {48})},
+      {"bpm_0", LayoutFileBytes(0, 0, 40, -4, {48, 96})},
+      {"bpm_65535", LayoutFileBytes(65535, 99, 40, -4, {48, 96, 5000, 49151, 49152})},
+      {"tail_65535", LayoutFileBytes(120, 0, 65535, -4, {48})},
       {"header_all_ff", allOnes},
       {"shift_bytes_0", shiftLow},
       {"short_100", Bytes(plain.begin(), plain.begin() + 100)},

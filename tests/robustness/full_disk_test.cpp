@@ -33,21 +33,21 @@ void ExpectOnlyWholeSlices(const std::filesystem::path& folder, const std::vecto
   for (const std::string& name : FileNames(folder)) {
     if (std::find(keep.begin(), keep.end(), name) != keep.end()) continue;
     EXPECT_EQ(name.rfind("song_", 0), 0u) << "a stray file: " << name;
-    EXPECT_TRUE(IsCompleteWav(ReadBytes(folder / name))) << "a partial slice left behind: " << name;
+    EXPECT_TRUE(IsCompleteWav(ReadFileBytes(folder / name))) << "a partial slice left behind: " << name;
   }
 }
 
 struct Fixture {
   Bytes sound = CanonicalWav(2, Rate, 2 * Rate);
-  Bytes save = SaveFileBytes(120, 0, 40, -4, {48, 96, 144});
+  Bytes save = LayoutFileBytes(120, 0, 40, -4, {48, 96, 144});
 
   void Place(const std::filesystem::path& folder) const {
-    WriteBytes(folder / "song.wav", sound);
-    WriteBytes(folder / "song.mvl", save);
+    WriteFileBytes(folder / "song.wav", sound);
+    WriteFileBytes(folder / "song.mvl", save);
   }
   void ExpectInputsIntact(const std::filesystem::path& folder) const {
-    EXPECT_EQ(ReadBytes(folder / "song.wav"), sound) << "the sound was changed";
-    EXPECT_EQ(ReadBytes(folder / "song.mvl"), save) << "the save file was changed";
+    EXPECT_EQ(ReadFileBytes(folder / "song.wav"), sound) << "the sound was changed";
+    EXPECT_EQ(ReadFileBytes(folder / "song.mvl"), save) << "the save file was changed";
   }
 };
 

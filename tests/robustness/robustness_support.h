@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/file_bytes.h"
+#include "fixtures/save_file_fixtures.h"
+
 namespace robustness {
 
 using Bytes = std::vector<std::uint8_t>;
 
 std::filesystem::path FreshFolder(const std::string& name);
-Bytes ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 
 // A canonical 44-byte-header 16-bit PCM WAV with a moving signal.
 Bytes CanonicalWav(int channels, int rate, int frames);
-// A save file: BPM whole and hundredths, tail, shift, markers; 49,160 bytes.
-Bytes SaveFileBytes(int bpmWhole, int bpmHundredths, int tailMs, int shift, const std::vector<int>& markers);
 void PutLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value, int width);
 
 struct ProgramRun {

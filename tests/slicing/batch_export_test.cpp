@@ -204,34 +204,20 @@ TEST(ExportSlices, ReportsEachSliceInOrderWithTheTotal) {
   EXPECT_FALSE(result.stopped);
 }
 
-// Glyphs of one lit pixel at the pen; remembers every character asked for
-// since the last present.
-struct RecordingGlyphs : GlyphSource {
-  GlyphBitmap dot{1, 1, 0, 11, 6, {255}};
-  std::u32string sinceLastFrame;
-  bool Available() const override { return true; }
-  int Ascender() const override { return 11; }
-  int LineHeight() const override { return 12; }
-  const GlyphBitmap* Glyph(char32_t character) override {
-    sinceLastFrame.push_back(character);
-    return &dot;
-  }
-};
-
 struct RecordingPresenter : Presenter {
   explicit RecordingPresenter(RecordingGlyphs& g) : glyphs(g) {}
   RecordingGlyphs& glyphs;
   std::vector<std::u32string> texts;
   std::vector<std::uint32_t> pixelAtProgress;
   void Present(const Framebuffer& frame) override {
-    texts.push_back(glyphs.sinceLastFrame);
-    glyphs.sinceLastFrame.clear();
+    texts.push_back(glyphs.drawn);
+    glyphs.drawn.clear();
     pixelAtProgress.push_back(frame.At(320, 40));
   }
 };
 
 TEST(ExportAllSlices, ProgressIsDrawnOverTheScreenAfterEachSlice) {
-  RecordingGlyphs glyphs;
+  RecordingGlyphs glyphs{GlyphBitmap{1, 1, 0, 11, 6, {255}}};  // a lit pixel on the line's top row
   RecordingPresenter presenter(glyphs);
   ScriptedDialogs dialogs;
   PlatformPorts ports;
@@ -246,7 +232,7 @@ TEST(ExportAllSlices, ProgressIsDrawnOverTheScreenAfterEachSlice) {
   editor.lengthTicks = 192;
   editor.markers[0] = 1;
   editor.markers[96] = 1;
-  glyphs.sinceLastFrame.clear();
+  glyphs.drawn.clear();
 
   EXPECT_FALSE(ExportAllSlices(editor));
   ASSERT_EQ(presenter.texts.size(), 2u);

@@ -24,19 +24,6 @@ constexpr std::uint32_t SliceMs = 2;
 constexpr int Slices = 256;
 constexpr std::uint32_t DisplayFrameMs = 16;  // a refresh of 60 Hz, as the export assumes
 
-// A glyph for every character, remembering what was drawn since the last present.
-struct RecordingGlyphs : GlyphSource {
-  GlyphBitmap glyph{1, 1, 0, 1, 1, {255}};
-  std::u32string drawn;
-  bool Available() const override { return true; }
-  int Ascender() const override { return 11; }
-  int LineHeight() const override { return 12; }
-  const GlyphBitmap* Glyph(char32_t character) override {
-    drawn += character;
-    return &glyph;
-  }
-};
-
 // Waits for the display like vsync: each present takes one refresh.
 struct VsyncPresenter : Presenter {
   ScriptedClock& clock;

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <random>
 
+#include "fixtures/ogg_fixtures.h"
+#include "fixtures/wav_fixtures.h"
 #include "sound/wav_writer.h"
-#include "support/sound_fixtures.h"
 #include "support/test_files.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // What must hold for the editor record after every frame, whatever the keys,
 // files and clipboard text were. Shared by the fuzz targets and the tests.
+#include <algorithm>
 #include <string>
 
 #include "editor/slice_editor.h"
@@ -34,4 +35,15 @@ inline std::string BrokenEditorInvariant(const SliceEditor& editor) {
     if (clip.channels <= 0 || clip.sampleRate <= 0) return "loaded sound without channels or rate";
   }
   return {};
+}
+
+// The same after a save file was loaded: its tail, shift and hundredths are
+// taken as they stand (the keys bring them back into range), so only those
+// may be out of range.
+inline std::string BrokenInvariantAfterLayoutLoad(const SliceEditor& editor) {
+  SliceEditor inRange = editor;
+  inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
+  inRange.shift = std::clamp(inRange.shift, -48, 48);
+  inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
+  return BrokenEditorInvariant(inRange);
 }

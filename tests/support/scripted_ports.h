@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_voice.h"
@@ -14,6 +15,7 @@
 #include "platform/event_pump.h"
 #include "platform/key_source.h"
 #include "platform/presenter.h"
+#include "screen/glyph_source.h"
 
 // Keys down now; the test sets them before each update.
 struct ScriptedKeys : KeySource {
@@ -89,6 +91,21 @@ struct ScriptedPresenter : Presenter {
   void Present(const Framebuffer& frame) override {
     ++presented;
     last = frame;
+  }
+};
+
+// The same glyph for every character; keeps the characters drawn until the test clears them.
+struct RecordingGlyphs : GlyphSource {
+  GlyphBitmap glyph;
+  std::u32string drawn;
+  // One lit pixel at the pen unless the test gives another glyph.
+  explicit RecordingGlyphs(GlyphBitmap g = {1, 1, 0, 1, 1, {255}}) : glyph(std::move(g)) {}
+  bool Available() const override { return true; }
+  int Ascender() const override { return 11; }
+  int LineHeight() const override { return 12; }
+  const GlyphBitmap* Glyph(char32_t character) override {
+    drawn.push_back(character);
+    return &glyph;
   }
 };
 

@@ -1,13 +1,9 @@
 #pragma once
-// Files for tests: a fresh folder per test and small helpers to read and write bytes.
-#include <cstdint>
+// Files for tests: a fresh folder per test, and whole files as bytes.
 #include <filesystem>
-#include <string>
-#include <vector>
+
+#include "fixtures/file_bytes.h"
 
 // An empty folder for the calling test, under MORVELAN_TEST_TMP (or the
 // system's temporary folder), named after the test.
 std::filesystem::path FreshTestFolder();
-
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file);
-void WriteFileBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
