@@ -5,11 +5,12 @@
 
 #include <random>
 
+#include "fixtures/ogg_fixtures.h"
+#include "fixtures/wav_fixtures.h"
 #include "sound/ogg_memory.h"
 #include "sound/ogg_parts.h"
 #include "sound/sound_loader.h"
 #include "sound/wav_reader.h"
-#include "support/sound_fixtures.h"
 #include "support/test_files.h"
 
 namespace {
