@@ -13,6 +13,8 @@
 #include "bench_inputs.h"
 #include "editor/run_editor.h"
 #include "slicing/batch_export.h"
+#include "slicing/slice_builder.h"
+#include "slicing/tick_mapping.h"
 
 namespace {
 
@@ -48,8 +50,36 @@ void ExportSlices(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "tmpfs" : "disk");
 }
 
+// The making of the same 256 slices' bytes alone, on one thread, no files:
+// what the export's second thread does while the first writes.
+void MakeSliceBytes(benchmark::State& state) {
+  const auto sound = bench::LoadedSound("song3.wav");
+  if (!sound) {
+    state.SkipWithError("no 3-minute sound (run ./bench.sh)");
+    return;
+  }
+  bench::NullSession session;
+  session.editor.sound = sound;
+  RunFrame(session.editor);
+  bench::SpreadMarkers(session.editor, 256);
+  std::vector<std::int32_t> boundaries = {0};
+  for (std::int32_t tick = 1; tick < std::min(session.editor.lengthTicks, MarkerEnd); ++tick)
+    if (session.editor.MarkerAt(tick)) boundaries.push_back(tick);
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    for (std::size_t n = 0; n < boundaries.size(); ++n) {
+      const std::int32_t start = TickToSample(session.editor, boundaries[n]);
+      const std::int32_t end = n + 1 < boundaries.size() ? TickToSample(session.editor, boundaries[n + 1])
+                                                         : static_cast<std::int32_t>(sound->FrameCount());
+      SliceWavBytes(*sound, start, end, session.editor.tailMs, session.editor.silenceDb, bytes);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(MakeSliceBytes)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(ExportSlices)
     ->ArgsProduct({{64, 256, 1024}, {0, 1}})
     ->ArgNames({"slices", "tmpfs"})

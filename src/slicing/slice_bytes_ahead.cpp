@@ -1,65 +1,86 @@
 #include "slicing/slice_bytes_ahead.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 #include "slicing/slice_builder.h"
 
-SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
-                                 std::int32_t silenceDb)
-    : sound_(std::move(sound)), slices_(std::move(slices)), tailMs_(tailMs), silenceDb_(silenceDb) {
-  // One slice gains nothing from a second thread.
-  if (slices_.size() < 2) return;
+namespace {
+
+// The writer keeps one thread busy in the kernel; two makers beside it keep
+// pace with it, on two cores as on many.
+constexpr int DefaultMakers = 2;
+
+}  // namespace
+
+SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices,
+                                 std::int32_t tailMs, std::int32_t silenceDb, int makers)
+    : sound_(std::move(sound)),
+      slices_(std::move(slices)),
+      tailMs_(tailMs),
+      silenceDb_(silenceDb),
+      made_(slices_.size(), false) {
+  const int total = static_cast<int>(slices_.size());
+  makers = std::min(makers > 0 ? makers : DefaultMakers, total - 1);
+  // Each maker one slice ahead of the next it makes, and one buffer for the writer.
+  buffers_.resize(static_cast<std::size_t>(std::max(makers, 0)) * 2 + 1);
+  // One slice gains nothing from another thread.
+  if (makers <= 0) return;
   try {
-    maker_ = std::thread(&SliceBytesAhead::MakeAll, this);
+    for (int first = 0; first < makers; ++first) makers_.emplace_back(&SliceBytesAhead::MakeEvery, this, first, makers);
   } catch (const std::system_error&) {
-    // No thread to be had: Take makes each slice itself.
+    // Fewer threads than asked: those running stop, Take makes each slice itself.
+    StopMakers();
+    makers_.clear();
   }
 }
 
-SliceBytesAhead::~SliceBytesAhead() {
-  if (!maker_.joinable()) return;
+SliceBytesAhead::~SliceBytesAhead() { StopMakers(); }
+
+void SliceBytesAhead::StopMakers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  maker_.join();
+  for (std::thread& maker : makers_)
+    if (maker.joinable()) maker.join();
 }
 
 void SliceBytesAhead::Make(int number) {
   const SliceFrames& slice = slices_[static_cast<std::size_t>(number)];
-  SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, buffers_[number % Buffers]);
+  SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, BufferOf(number));
 }
 
-void SliceBytesAhead::MakeAll() {
+void SliceBytesAhead::MakeEvery(int first, int stride) {
   const int total = static_cast<int>(slices_.size());
-  for (int number = 0; number < total; ++number) {
+  for (int number = first; number < total; number += stride) {
     {
-      // Slice `number` reuses the buffer of slice number - Buffers.
+      // Slice `number` reuses the buffer of slice number - Buffers().
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || number < released_ + Buffers; });
+      changed_.wait(lock, [&] { return stopping_ || number < released_ + Buffers(); });
       if (stopping_) return;
     }
     Make(number);
     {
       std::lock_guard lock(mutex_);
-      made_ = number + 1;
+      made_[static_cast<std::size_t>(number)] = true;
     }
     changed_.notify_all();
   }
 }
 
 const std::vector<std::uint8_t>& SliceBytesAhead::Take(int number) {
-  if (!maker_.joinable()) {
+  if (makers_.empty()) {
     Make(number);
-    return buffers_[number % Buffers];
+    return BufferOf(number);
   }
   {
     std::unique_lock lock(mutex_);
     released_ = number;  // every slice before this one is written
     changed_.notify_all();
-    changed_.wait(lock, [&] { return made_ > number; });
+    changed_.wait(lock, [&] { return made_[static_cast<std::size_t>(number)]; });
   }
-  return buffers_[number % Buffers];
+  return BufferOf(number);
 }

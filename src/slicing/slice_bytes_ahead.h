@@ -14,20 +14,19 @@ struct SliceFrames {
   std::int32_t endFrame = 0;
 };
 
-// Makes the WAV bytes of each slice of an export on a second thread, a few
+// Makes the WAV bytes of each slice of an export on other threads, a few
 // slices ahead of the one being written: the kernel's file writes and the
-// making of the bytes then overlap instead of taking turns. The bytes are
-// those SliceWavBytes makes. Without a second thread they are made on
-// demand, so the export works the same, only slower.
+// making of the bytes (reading four bytes of record per byte written) then
+// overlap instead of taking turns. The bytes are those SliceWavBytes makes.
+// Without other threads they are made on demand, so the export works the
+// same, only slower.
 class SliceBytesAhead {
  public:
-  // Slices in flight at most, the one being written included.
-  static constexpr int Buffers = 3;
-
-  // The sound is held until the maker has stopped.
+  // `makers` threads (0: the default, two). The sound is held until they
+  // have stopped.
   SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
-                  std::int32_t silenceDb);
-  // Stops the maker after the slice it is on; nothing it made is used.
+                  std::int32_t silenceDb, int makers = 0);
+  // Stops the makers after the slices they are on; nothing they made is used.
   ~SliceBytesAhead();
   SliceBytesAhead(const SliceBytesAhead&) = delete;
   SliceBytesAhead& operator=(const SliceBytesAhead&) = delete;
@@ -36,20 +35,25 @@ class SliceBytesAhead {
   // taken in order from 0; the bytes stay valid until the next call.
   const std::vector<std::uint8_t>& Take(int number);
 
+  // Slices in flight at most, the one being written included.
+  int Buffers() const { return static_cast<int>(buffers_.size()); }
+
  private:
-  void MakeAll();
+  void MakeEvery(int first, int stride);
+  void StopMakers();
   void Make(int number);
+  std::vector<std::uint8_t>& BufferOf(int number) { return buffers_[static_cast<std::size_t>(number) % buffers_.size()]; }
 
   const std::shared_ptr<const SoundClip> sound_;
   const std::vector<SliceFrames> slices_;
   const std::int32_t tailMs_;
   const std::int32_t silenceDb_;
-  std::vector<std::uint8_t> buffers_[Buffers];
+  std::vector<std::vector<std::uint8_t>> buffers_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  int made_ = 0;      // slices whose bytes are ready
-  int released_ = 0;  // slices the writer is done with
+  std::vector<bool> made_;  // per slice: its bytes are ready
+  int released_ = 0;        // slices the writer is done with
   bool stopping_ = false;
-  std::thread maker_;  // not joinable when no thread could be started
+  std::vector<std::thread> makers_;  // empty when no thread could be started
 };

@@ -37,16 +37,18 @@ std::vector<SliceFrames> MixedSlices() {
 TEST(SliceBytesAhead, GivesEachSliceTheBytesMadeDirectlyWhateverTheWritersPace) {
   const auto sound = RampSound();
   const std::vector<SliceFrames> slices = MixedSlices();
-  ASSERT_GT(slices.size(), 3u * SliceBytesAhead::Buffers);
-  for (const bool slowWriter : {false, true}) {
-    SCOPED_TRACE(slowWriter ? "slow writer" : "fast writer");
-    SliceBytesAhead ahead(sound, slices, 40, -48);
-    for (std::size_t n = 0; n < slices.size(); ++n) {
-      const std::vector<std::uint8_t>& bytes = ahead.Take(static_cast<int>(n));
-      // A slow writer lets the maker fill every other buffer meanwhile; the one
-      // being written must stay as it was.
-      if (slowWriter) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      ASSERT_EQ(bytes, MadeDirectly(sound, slices[n])) << "slice " << n;
+  for (const int makers : {1, 2, 3}) {
+    for (const bool slowWriter : {false, true}) {
+      SCOPED_TRACE(testing::Message() << makers << " makers, " << (slowWriter ? "slow writer" : "fast writer"));
+      SliceBytesAhead ahead(sound, slices, 40, -48, makers);
+      ASSERT_GT(slices.size(), 3u * ahead.Buffers());
+      for (std::size_t n = 0; n < slices.size(); ++n) {
+        const std::vector<std::uint8_t>& bytes = ahead.Take(static_cast<int>(n));
+        // A slow writer lets the makers fill every other buffer meanwhile; the
+        // one being written must stay as it was.
+        if (slowWriter) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(bytes, MadeDirectly(sound, slices[n])) << "slice " << n;
+      }
     }
   }
 }
@@ -57,10 +59,12 @@ TEST(SliceBytesAhead, OneSliceAndAnEarlyStop) {
     SliceBytesAhead ahead(sound, {{0, 6000}}, 40, -48);
     EXPECT_EQ(ahead.Take(0), MadeDirectly(sound, {0, 6000}));
   }
-  // Stopping after two of many slices ends the maker, waiting or not.
-  for (const int taken : {0, 2}) {
-    SliceBytesAhead ahead(sound, MixedSlices(), 40, -48);
-    for (int n = 0; n < taken; ++n) ahead.Take(n);
+  // Stopping after two of many slices ends the makers, waiting or not.
+  for (const int makers : {1, 2}) {
+    for (const int taken : {0, 2}) {
+      SliceBytesAhead ahead(sound, MixedSlices(), 40, -48, makers);
+      for (int n = 0; n < taken; ++n) ahead.Take(n);
+    }
   }
 }
 
