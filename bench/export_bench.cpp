@@ -14,7 +14,6 @@
 #include "editor/run_editor.h"
 #include "slicing/batch_export.h"
 #include "slicing/slice_builder.h"
-#include "slicing/tick_mapping.h"
 
 namespace {
 
@@ -62,16 +61,11 @@ void MakeSliceBytes(benchmark::State& state) {
   session.editor.sound = sound;
   RunFrame(session.editor);
   bench::SpreadMarkers(session.editor, 256);
-  std::vector<std::int32_t> boundaries = {0};
-  for (std::int32_t tick = 1; tick < std::min(session.editor.lengthTicks, MarkerEnd); ++tick)
-    if (session.editor.MarkerAt(tick)) boundaries.push_back(tick);
+  const std::vector<SliceFrames> slices = SliceFramesOf(session.editor);
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
-    for (std::size_t n = 0; n < boundaries.size(); ++n) {
-      const std::int32_t start = TickToSample(session.editor, boundaries[n]);
-      const std::int32_t end = n + 1 < boundaries.size() ? TickToSample(session.editor, boundaries[n + 1])
-                                                         : static_cast<std::int32_t>(sound->FrameCount());
-      SliceWavBytes(*sound, start, end, session.editor.tailMs, session.editor.silenceDb, bytes);
+    for (const SliceFrames& slice : slices) {
+      SliceWavBytes(*sound, slice.startFrame, slice.endFrame, session.editor.tailMs, session.editor.silenceDb, bytes);
       benchmark::DoNotOptimize(bytes.data());
     }
   }

@@ -27,19 +27,6 @@ std::vector<std::int32_t> SliceBoundaries(const SliceEditor& editor) {
   return boundaries;
 }
 
-// Each slice's frames: from one boundary to the next, the first from tick 0,
-// the last to the end of the sound.
-std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
-  std::vector<SliceFrames> slices;
-  std::int32_t previous = 0;
-  for (const std::int32_t boundary : SliceBoundaries(editor)) {
-    slices.push_back({TickToSample(editor, previous), TickToSample(editor, boundary)});
-    previous = boundary;
-  }
-  slices.push_back({TickToSample(editor, previous), PastTheEnd(*editor.sound)});
-  return slices;
-}
-
 // The progress screen: the editor with the count drawn over it. A present
 // waits for the display's refresh, far longer than a slice takes to write, so
 // a frame is drawn only when a refresh is due (and once more for the last
@@ -89,6 +76,18 @@ std::string SliceFileName(const std::string& soundPath, int number) {
   const std::string base = soundPath.size() >= 4 ? soundPath.substr(0, soundPath.size() - 4) : soundPath;
   // The path is joined, not formatted, so a long one is never cut short.
   return base + FormatText("_%03d.wav", number);
+}
+
+std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
+  std::vector<SliceFrames> slices;
+  if (!editor.sound) return slices;
+  std::int32_t previous = 0;
+  for (const std::int32_t boundary : SliceBoundaries(editor)) {
+    slices.push_back({TickToSample(editor, previous), TickToSample(editor, boundary)});
+    previous = boundary;
+  }
+  slices.push_back({TickToSample(editor, previous), PastTheEnd(*editor.sound)});
+  return slices;
 }
 
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {

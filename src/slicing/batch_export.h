@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
 #include "editor/slice_editor.h"
+#include "slicing/slice_bytes_ahead.h"
 
 // Where the export reports after each slice: the editor's progress screen, or
 // a terminal for the export command.
@@ -22,6 +25,12 @@ struct SliceExportResult {
 
 // "<sound path without its last four characters>_NNN.wav", numbered from 000.
 std::string SliceFileName(const std::string& soundPath, int number);
+
+// The frames of every slice of the editor's layout, in order: from one
+// boundary to the next (a marker from tick 1 up to the sound's length or the
+// end of the marker array, whichever comes first), the first from tick 0,
+// the last to the end of the sound. Nothing without a sound.
+std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
 
 // Every slice of the editor's layout, in order: a boundary at each marker from
 // tick 1 up to the sound's length or the end of the marker array, whichever
