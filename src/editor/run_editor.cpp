@@ -26,8 +26,7 @@ void TakeDroppedSound(SliceEditor& editor) {
 
 std::int32_t LengthInTicks(const SoundClip& sound, std::int32_t bpm100) {
   // Both products pass 32 bits for long sounds; 125 ticks per second at BPM × 100 = 1.
-  const std::int64_t frames = static_cast<std::int64_t>(sound.entryCount) * 8 / sound.bitsPerSample / sound.channels;
-  const std::int64_t ticks = frames / 125 * bpm100 / sound.sampleRate;
+  const std::int64_t ticks = sound.FrameCount() / 125 * bpm100 / sound.sampleRate;
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(ticks, 0, std::numeric_limits<std::int32_t>::max()));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sound/wav_writer.h"
+
 namespace {
 
 // The little-endian data bytes of a value-form clip, as its byte form would
@@ -9,17 +11,7 @@ namespace {
 std::vector<std::uint8_t> PcmBytes(const SoundClip& clip) {
   const std::size_t count = static_cast<std::size_t>(std::max(clip.entryCount, 0));
   std::vector<std::uint8_t> bytes(count);
-  if (clip.bitsPerSample == 8) {
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(clip.entries[i]);
-    return bytes;
-  }
-  std::size_t i = 0;
-  for (; i + 1 < count; i += 2) {
-    const auto value = static_cast<std::uint16_t>(std::clamp(clip.entries[i], -32768, 32767));
-    bytes[i] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[i + 1] = static_cast<std::uint8_t>(value >> 8);
-  }
-  if (i < count) bytes[i] = static_cast<std::uint8_t>(clip.entries[i]);
+  PutDataBytes(clip, count, bytes.data());
   return bytes;
 }
 

@@ -27,15 +27,9 @@ void AppendLowByteAndZero(std::vector<std::uint8_t>& bytes, std::int32_t value) 
 // are never split.
 // Sized once and filled through a pointer, so the loops vectorise.
 void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, std::int32_t dataLength) {
-  const std::int32_t* entries = record.entries.data();
   const std::size_t start = bytes.size();
   bytes.resize(start + static_cast<std::size_t>(dataLength));
-  std::uint8_t* out = bytes.data() + start;
-  if (record.bitsPerSample == 8) {
-    for (std::int32_t i = 0; i < dataLength; ++i) out[i] = static_cast<std::uint8_t>(entries[i]);
-    return;
-  }
-  PutSixteenBitDataBytes(entries, static_cast<std::size_t>(dataLength), out);
+  PutDataBytes(record, static_cast<std::size_t>(dataLength), bytes.data() + start);
 }
 
 }  // namespace
@@ -52,6 +46,16 @@ void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std:
     out[i] = static_cast<std::uint8_t>(value);
     out[i + 1] = static_cast<std::uint8_t>(value >> 8);
   }
+}
+
+void PutDataBytes(const SoundClip& record, std::size_t count, std::uint8_t* out) {
+  const std::int32_t* entries = record.entries.data();
+  if (record.bitsPerSample == 8) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(entries[i]);
+    return;
+  }
+  PutSixteenBitDataBytes(entries, count, out);
+  if (count % 2 != 0) out[count - 1] = static_cast<std::uint8_t>(entries[count - 1]);
 }
 
 void AppendWavHeader(std::vector<std::uint8_t>& bytes, const SoundClip& record, std::int32_t dataLength) {

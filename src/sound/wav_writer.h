@@ -21,6 +21,11 @@ void AppendWavHeader(std::vector<std::uint8_t>& bytes, const SoundClip& format, 
 // each sample clamped to 16 bits; the odd entries are not read.
 void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std::uint8_t* out);
 
+// The first `count` bytes of the record's byte form, made without converting
+// the record; an unpaired last 16-bit entry gives its low byte, as the byte
+// form leaves it.
+void PutDataBytes(const SoundClip& record, std::size_t count, std::uint8_t* out);
+
 // Writes the record as a PCM WAV file with the 44-byte header. False when the
 // file could not be created or written completely.
 bool WriteWav(const SoundClip& record, const std::string& fileName);
