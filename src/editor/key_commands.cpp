@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/editor_dialogs.h"
 #include "editor/object_data.h"
 #include "editor/save_file.h"
 #include "platform/platform_services.h"
@@ -18,42 +19,32 @@ constexpr std::int32_t ShiftLimit = 48;
 constexpr std::int32_t TailMaxMs = 1000;
 constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8};
-const std::string QuestionTitle = "せんたく";
-
-bool MarkerIndex(std::int64_t tick) { return tick >= 0 && tick <= MarkerEnd; }
 
 void PreviewKeys(SliceEditor& editor, KeyboardInput& keys) {
   if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor);
 }
 
-// Each firing in a row moves the number further: 1 for 30 firings, then 2, then 3...
-void StartNumberDown(SliceEditor& editor) {
+// Each firing in a row moves the number further: 1 for 30 firings, then 2,
+// then 3... (`direction` -1 or +1), stopping at 1 and at StartNumberMax.
+void StepStartNumber(SliceEditor& editor, int direction) {
   const std::int32_t count = editor.startStepCount;
-  if (editor.startNumber - count / 60 - 1 < 1) {
-    editor.startNumber = 1;
+  const std::int32_t limit = direction < 0 ? 1 : StartNumberMax;
+  const auto beyond = [&](std::int32_t number) { return direction < 0 ? number < limit : number > limit; };
+  if (beyond(editor.startNumber + direction * (count / 60 + 1))) {
+    editor.startNumber = limit;
     editor.startStepCount = count + 1;
     return;
   }
-  editor.startNumber = std::max(1, editor.startNumber - (count + 1) / 60 - 1);
-  editor.startStepCount = count + 2;
-}
-
-void StartNumberUp(SliceEditor& editor) {
-  const std::int32_t count = editor.startStepCount;
-  if (editor.startNumber + count / 60 + 1 > StartNumberMax) {
-    editor.startNumber = StartNumberMax;
-    editor.startStepCount = count + 1;
-    return;
-  }
-  editor.startNumber = std::min(StartNumberMax, editor.startNumber + (count + 1) / 60 + 1);
+  const std::int32_t next = editor.startNumber + direction * ((count + 1) / 60 + 1);
+  editor.startNumber = beyond(next) ? limit : next;
   editor.startStepCount = count + 2;
 }
 
 void StartNumberKeys(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.Fires(key::A))
-    StartNumberDown(editor);
+    StepStartNumber(editor, -1);
   else if (keys.Fires(key::S))
-    StartNumberUp(editor);
+    StepStartNumber(editor, +1);
   else
     editor.startStepCount = 0;  // any frame without a firing starts the acceleration over
 }
@@ -63,7 +54,7 @@ void StartNumberKeys(SliceEditor& editor, KeyboardInput& keys) {
 void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
   const bool held = keys.Held(key::Z);
   if (held && editor.paintArm != 0) {
-    if (MarkerIndex(editor.cursor)) {
+    if (SliceEditor::InMarkerRange(editor.cursor)) {
       std::uint8_t& marker = editor.markers[editor.cursor];
       if (editor.paintArm == 1) editor.paintValue = marker == 0 ? 1 : 0;
       marker = editor.paintValue != 0 ? 1 : 0;
@@ -157,7 +148,7 @@ struct MeasureSpan {
 
 MeasureSpan CursorMeasure(const SliceEditor& editor) {
   const std::int32_t first = editor.cursor / TicksPerMeasure * TicksPerMeasure;
-  if (!MarkerIndex(first)) return {first, 0};
+  if (!SliceEditor::InMarkerRange(first)) return {first, 0};
   return {first, std::min(TicksPerMeasure, MarkerEnd - first + 1)};
 }
 
@@ -184,20 +175,18 @@ void MeasureCommands(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::V)) PasteMeasure(editor);
 }
 
-bool Ask(SliceEditor& editor, const std::string& question) { return editor.platform->Ask(question, QuestionTitle); }
-
 // True when the export stopped on the quit request.
 bool ConfirmedCommands(SliceEditor& editor, KeyboardInput& keys) {
   bool exportSawQuit = false;
-  if (keys.FirstPress(key::M) && editor.sound && Ask(editor, "全データをwavに出力しますか？"))
+  if (keys.FirstPress(key::M) && editor.sound && AskUser(editor, "全データをwavに出力しますか？"))
     exportSawQuit = ExportAllSlices(editor);
-  if (keys.FirstPress(key::C) && Ask(editor, "クリアしますか？\n（切断位置データの内容は破棄されます）"))
+  if (keys.FirstPress(key::C) && AskUser(editor, "クリアしますか？\n（切断位置データの内容は破棄されます）"))
     editor.markers.fill(0);
   if (keys.FirstPress(key::V) &&
-      Ask(editor, "切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
+      AskUser(editor, "切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
     WriteObjectData(editor);
   if (keys.FirstPress(key::B) &&
-      Ask(editor, "切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
+      AskUser(editor, "切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
     ReadObjectData(editor);
   if (keys.FirstPress(key::T)) SaveLayout(editor);
   if (keys.FirstPress(key::Y)) LoadLayout(editor);

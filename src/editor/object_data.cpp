@@ -2,21 +2,17 @@
 
 #include <cstdio>
 
+#include "editor/editor_dialogs.h"
 #include "platform/platform_services.h"
 
 namespace {
 
-constexpr std::size_t kHeaderLength = 35;
 constexpr std::size_t kTypicalLineLength = 14;
 
 void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
   char line[40];
   std::snprintf(line, sizeof line, "101%08d%d\r\n", position, number);
   text += line;
-}
-
-void Notify(SliceEditor& editor, const char* text) {
-  if (editor.platform != nullptr) editor.platform->Notify(text, "info.");
 }
 
 Clipboard* ClipboardOf(SliceEditor& editor) {
@@ -28,8 +24,8 @@ Clipboard* ClipboardOf(SliceEditor& editor) {
 std::int32_t SkipPastF(std::int32_t number) { return number % 36 == 16 ? number + 20 : number; }
 
 std::string ObjectDataText(const SliceEditor& editor) {
-  std::string text = ObjectDataHeader;
-  text.reserve(kHeaderLength + 64 * kTypicalLineLength);
+  std::string text(ObjectDataHeader);
+  text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
   std::int32_t number = editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
   // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
@@ -44,15 +40,15 @@ std::string ObjectDataText(const SliceEditor& editor) {
 ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t lengthTicks) {
   const std::string text = clipboardText.substr(0, clipboardText.find('\0'));
   ObjectDataImport result;
-  result.headerMatches = text.compare(0, kHeaderLength, ObjectDataHeader) == 0;
+  result.headerMatches = text.compare(0, ObjectDataHeader.size(), ObjectDataHeader) == 0;
 
   std::int64_t position = 0;
   int column = 0;
-  for (std::size_t i = kHeaderLength; i < text.size(); ++i) {
+  for (std::size_t i = ObjectDataHeader.size(); i < text.size(); ++i) {
     const char c = text[i];
     ++column;
     if (c == '\n') {
-      if (position >= 0 && position < lengthTicks && position <= MarkerEnd) result.markers[position] = 1;
+      if (SliceEditor::InMarkerRange(position) && position < lengthTicks) result.markers[position] = 1;
       position = 0;
       column = 0;
     } else if (column >= 4 && column <= 11) {
@@ -72,10 +68,10 @@ void ReadObjectData(SliceEditor& editor) {
   Clipboard* clipboard = ClipboardOf(editor);
   const std::optional<std::string> text = clipboard != nullptr ? clipboard->GetText() : std::nullopt;
   if (!text) {
-    Notify(editor, "オブジェデータ空っぽいです。");
+    TellUser(editor, "オブジェデータ空っぽいです。");
     return;
   }
   const ObjectDataImport import = ParseObjectData(*text, editor.lengthTicks);
-  if (!import.headerMatches) Notify(editor, "オブジェデータじゃないっぽいです。");
+  if (!import.headerMatches) TellUser(editor, "オブジェデータじゃないっぽいです。");
   editor.markers = import.markers;
 }

@@ -2,11 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/slice_editor.h"
 
 // The header line of the object data text, CR LF included (35 bytes).
-inline constexpr const char* ObjectDataHeader = "BMSE ClipBoard Object Data Format\r\n";
+inline constexpr std::string_view ObjectDataHeader = "BMSE ClipBoard Object Data Format\r\n";
 
 // n, or the next multiple of 36 when its lowest base-36 digit would be G.
 std::int32_t SkipPastF(std::int32_t number);

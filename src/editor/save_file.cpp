@@ -2,20 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/platform_services.h"
+#include "editor/editor_dialogs.h"
 #include "sound/byte_file.h"
 
 namespace {
-
-constexpr const char* kQuestionTitle = "せんたく";
-
-bool Ask(SliceEditor& editor, const std::string& text) {
-  return editor.platform != nullptr && editor.platform->Ask(text, kQuestionTitle);
-}
-
-void Notify(SliceEditor& editor, const std::string& text, const std::string& title) {
-  if (editor.platform != nullptr) editor.platform->Notify(text, title);
-}
 
 // Each byte is the low 8 bits of the number, as a single-byte write keeps it.
 void AppendPair(std::vector<std::uint8_t>& bytes, std::int32_t value) {
@@ -83,11 +73,11 @@ void ProbeSaveFile(SliceEditor& editor) {
 void SaveLayout(SliceEditor& editor) {
   // The file is named after the sound; without one there is nowhere to save.
   if (!editor.sound) return;
-  if (!Ask(editor, "保存しますか？")) return;
-  if (editor.savedDataExists && !Ask(editor, "既に保存されたデータが有ります。\n上書きしますか？")) return;
+  if (!AskUser(editor, "保存しますか？")) return;
+  if (editor.savedDataExists && !AskUser(editor, "既に保存されたデータが有ります。\n上書きしますか？")) return;
   // Written beside and renamed over the old file, so a failed write keeps the old layout.
   if (!ReplaceWholeFile(SaveFileName(editor.sound->path), SaveFileBytes(editor))) {
-    Notify(editor, "missった", "");
+    TellUser(editor, "missった", "");
     return;
   }
   editor.savedDataExists = true;
@@ -95,13 +85,13 @@ void SaveLayout(SliceEditor& editor) {
 
 void LoadLayout(SliceEditor& editor) {
   if (!editor.savedDataExists || !editor.sound) {
-    Notify(editor, "保存データは無いようです。", "");
+    TellUser(editor, "保存データは無いようです。", "");
     return;
   }
-  if (!Ask(editor, "読み込みますか？\n（切断位置データの内容は破棄されます）")) return;
+  if (!AskUser(editor, "読み込みますか？\n（切断位置データの内容は破棄されます）")) return;
   const SaveFileReadResult read = ReadSaveFile(SaveFileName(editor.sound->path));
   if (read.error == SaveFileError::TooShort) {
-    Notify(editor, "保存データが壊れているようです。\n読み込みませんでした。", "info.");
+    TellUser(editor, "保存データが壊れているようです。\n読み込みませんでした。");
     return;
   }
   if (read.layout) ApplySavedLayout(editor, *read.layout);

@@ -38,5 +38,7 @@ struct SliceEditor {
 
   // BPM × 100 as one integer (12000 for 120.00).
   std::int32_t Bpm100() const { return bpmWhole * 100 + bpmHundredths; }
-  bool MarkerAt(std::int64_t tick) const { return tick >= 0 && tick <= MarkerEnd && markers[tick] != 0; }
+  // A tick that has a place in the marker array.
+  static bool InMarkerRange(std::int64_t tick) { return tick >= 0 && tick <= MarkerEnd; }
+  bool MarkerAt(std::int64_t tick) const { return InMarkerRange(tick) && markers[tick] != 0; }
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "editor/editor_dialogs.h"
 #include "editor/save_file.h"
 #include "platform/platform_services.h"
 #include "sound/sound_loader.h"
@@ -38,7 +39,7 @@ void ReplaceSound(SliceEditor& editor, const std::string& path) {
   } else {
     // As at start: no sound, so nothing is long enough to hold a cursor.
     editor.lengthTicks = 0;
-    if (editor.platform) editor.platform->Notify(SoundLoadFailureText(path, result.error), "info.");
+    TellUser(editor, SoundLoadFailureText(path, result.error));
   }
   if (editor.platform) editor.platform->soundOutput.StopPreview();
   ProbeSaveFile(editor);

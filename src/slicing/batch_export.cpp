@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/editor_dialogs.h"
 #include "editor/format_text.h"
 #include "platform/platform_services.h"
 #include "screen/screen_layout.h"
@@ -114,6 +115,6 @@ bool ExportAllSlices(SliceEditor& editor) {
   ScreenProgress progress(editor);
   const SliceExportResult result = ExportSlices(editor, progress);
   if (result.stopped) return true;
-  editor.platform->Notify(result.failedCount == 0 ? "処理完了" : FailureNotice(result), "info.");
+  TellUser(editor, result.failedCount == 0 ? "処理完了" : FailureNotice(result));
   return false;
 }
