@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* WindowClass = "morvelanii_pro";
-
 // Against the folder the program was started in, so that a path typed in a
 // shell means what it says; kept whole otherwise.
 std::string AbsoluteSoundPath(const std::string& path) {
@@ -50,18 +48,13 @@ void NoteMissingFont(SDL_Window* window) {
 }  // namespace
 
 int RunDesktop(const std::string& soundPath) {
+  SetWindowClassName();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    SetWindowClassName();
     ShowSecondInstanceNotice();
     return 0;
   }
 
-  DroppedPathTable startPaths;
-  startPaths.Clear();
-  startPaths.slots[0] = AbsoluteSoundPath(soundPath);
-
-  SetWindowClassName();
   // A tool, not a game: the screen saver may run while the user thinks.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The name sound mixers show for the preview stream.
@@ -80,7 +73,7 @@ int RunDesktop(const std::string& soundPath) {
   // Every command is a key: an input method must not take them for composing text.
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
-  app->services->droppedPaths = startPaths;
+  app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

@@ -209,7 +209,7 @@ struct RecordingPresenter : Presenter {
   RecordingGlyphs& glyphs;
   std::vector<std::u32string> texts;
   std::vector<std::uint32_t> pixelAtProgress;
-  void Present(const Framebuffer& frame) override {
+  void Present(Framebuffer& frame) override {
     texts.push_back(glyphs.drawn);
     glyphs.drawn.clear();
     pixelAtProgress.push_back(frame.At(320, 40));

@@ -32,7 +32,7 @@ struct VsyncPresenter : Presenter {
   std::vector<int> pumpsAtPresent;
   const int* pumps;
   VsyncPresenter(ScriptedClock& c, RecordingGlyphs& g, const int* p) : clock(c), glyphs(g), pumps(p) {}
-  void Present(const Framebuffer&) override {
+  void Present(Framebuffer&) override {
     clock.now += RefreshMs;
     frameTexts.push_back(glyphs.drawn);
     pumpsAtPresent.push_back(*pumps);

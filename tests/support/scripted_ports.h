@@ -88,7 +88,7 @@ struct ScriptedVoice : AudioVoice {
 struct ScriptedPresenter : Presenter {
   int presented = 0;
   Framebuffer last;
-  void Present(const Framebuffer& frame) override {
+  void Present(Framebuffer& frame) override {
     ++presented;
     last = frame;
   }

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_presenter.h"
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -32,9 +33,10 @@ SdlPresenter::~SdlPresenter() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
-void SdlPresenter::Present(const Framebuffer& frame) {
-  last_.pixels = frame.pixels;
-  Show(frame);
+void SdlPresenter::Present(Framebuffer& frame) {
+  // Kept for the boxes, which dim the last frame; taken, not copied, every refresh.
+  std::swap(last_.pixels, frame.pixels);
+  Show(last_);
 }
 
 void SdlPresenter::PresentOverlay(const Framebuffer& frame) { Show(frame); }

@@ -14,7 +14,7 @@ class SdlPresenter : public Presenter {
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-  void Present(const Framebuffer& frame) override;
+  void Present(Framebuffer& frame) override;
   // Shows a frame without making it the last frame (a box drawn over it).
   void PresentOverlay(const Framebuffer& frame);
   // The last frame the editor presented.

@@ -29,7 +29,7 @@ std::vector<std::uint32_t> IconPixels() {
 
 }  // namespace
 
-void SetWindowClassName() { SDL_setenv("SDL_VIDEO_X11_WMCLASS", "morvelanii_pro", 1); }
+void SetWindowClassName() { SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1); }
 
 SDL_Window* CreateMainWindow() {
   SDL_Window* window =

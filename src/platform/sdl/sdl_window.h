@@ -6,5 +6,8 @@
 // (show it after its renderer exists: making one may replace the X window).
 SDL_Window* CreateMainWindow();
 
+// The X11 class of the window; also what tells a second instance apart.
+inline constexpr const char* WindowClass = "morvelanii_pro";
+
 // Must run before SDL's video starts: the X11 class is read then.
 void SetWindowClassName();
