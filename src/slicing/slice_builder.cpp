@@ -111,7 +111,7 @@ SliceSpan MakeSpan(const SoundClip& source, std::int64_t startFrame, std::int64_
 }
 
 // The frames of the shaped slice; 0 when it holds nothing or would not fit a record.
-std::int64_t SliceFrames(const SoundClip& source, const SliceSpan& span) {
+std::int64_t ShapedFrameCount(const SoundClip& source, const SliceSpan& span) {
   const std::int64_t frames = span.end < span.start ? 0 : span.end - span.start + span.tailLen + ClosingSilenceFrames;
   const std::int64_t entries = frames * source.bitsPerSample * source.channels / 8;
   if (entries <= 0 || entries > std::numeric_limits<std::int32_t>::max()) return 0;
@@ -336,7 +336,7 @@ bool TakesDirectPath(const SoundClip& source) {
 
 void DirectSliceWavBytes(const SoundClip& source, const SliceSpan& span, std::int32_t silenceDb,
                          std::vector<std::uint8_t>& bytes) {
-  const std::int64_t frames = SliceFrames(source, span);
+  const std::int64_t frames = ShapedFrameCount(source, span);
   SilenceCut cut;
   std::int32_t dataLength = 0;
   std::optional<ShapedSlice> slice;
@@ -358,7 +358,7 @@ void DirectSliceWavBytes(const SoundClip& source, const SliceSpan& span, std::in
 
 SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs) {
   const SliceSpan span = MakeSpan(source, startFrame, endFrame, tailMs);
-  const std::int64_t frames = SliceFrames(source, span);
+  const std::int64_t frames = ShapedFrameCount(source, span);
   if (frames == 0) return MakeEmptySound(source.sampleRate, 0, source.bitsPerSample, source.channels);
   SoundClip slice = MakeEmptySound(source.sampleRate, frames, source.bitsPerSample, source.channels);
 
@@ -417,13 +417,6 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
   bytes = WavFileBytes(slice);
 }
 
-bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
-                    std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer) {
-  if (!editor.sound) return true;
-  SliceWavBytes(*editor.sound, startFrame, endFrame, tailMs, editor.silenceDb, buffer);
-  return WriteSliceBytes(fileName, buffer);
-}
-
 bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
   if (WriteWholeFile(fileName, bytes)) return true;
   RemovePartialFile(fileName);
@@ -434,8 +427,9 @@ bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int
                 std::int32_t endFrame, std::int32_t tailMs, bool preview) {
   if (!editor.sound) return true;
   if (!preview) {
-    std::vector<std::uint8_t> buffer;
-    return WriteSliceFile(editor, fileName, startFrame, endFrame, tailMs, buffer);
+    std::vector<std::uint8_t> bytes;
+    SliceWavBytes(*editor.sound, startFrame, endFrame, tailMs, editor.silenceDb, bytes);
+    return WriteSliceBytes(fileName, bytes);
   }
   SoundClip slice = ShapeSlice(*editor.sound, startFrame, endFrame, tailMs);
   if (CutSilence(slice, editor.silenceDb) && editor.platform) editor.platform->soundOutput.PlayPreview(slice);

@@ -27,12 +27,6 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb);
 void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs,
                    std::int32_t silenceDb, std::vector<std::uint8_t>& bytes);
 
-// Writes one slice of the editor's sound as a WAV file through `buffer`
-// (reused across slices). False only when the file could not be written; a
-// partly written file is removed.
-bool WriteSliceFile(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
-                    std::int32_t endFrame, std::int32_t tailMs, std::vector<std::uint8_t>& buffer);
-
 // Writes the bytes of one slice file. False when the file could not be
 // written; a partly written file is removed.
 bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);

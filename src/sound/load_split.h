@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <thread>
 
-// Whether a load may hand part of its work to a second thread, and in what
+// Whether a load may hand parts of its work to other threads, and in what
 // sizes. The defaults suit songs; tests shrink the sizes so that small sounds
 // cross every hand-over.
 struct LoadSplit {
-  // One core gains nothing from a second thread.
+  // One core gains nothing from other threads.
   bool allowed = std::thread::hardware_concurrency() != 1;
   // Records of fewer entries load on the calling thread alone.
   std::size_t fromEntries = std::size_t{1} << 20;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "sound/ogg_memory.h"
+#include "sound/sound_clip.h"
 
 using namespace ogg_decode;
 
@@ -13,12 +14,6 @@ namespace {
 // announced end, where a part's decoder would find nothing to compare.
 std::int64_t OverlapFrames(std::int64_t frame, std::int64_t announcedFrames) {
   return std::min(kOverlapFrames, announcedFrames - frame);
-}
-
-// Writes 16-bit little-endian bytes as values into every other entry from
-// `out` on; the entries between are already 0.
-void WriteValues(const std::uint8_t* bytes, std::int64_t count, std::int32_t* out) {
-  for (std::int64_t k = 0; k < count / 2; ++k) out[2 * k] = static_cast<std::int16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
 }
 
 void AppendBytes(std::vector<std::uint8_t>& to, const std::uint8_t* bytes, std::int64_t count) {
@@ -97,7 +92,7 @@ void OggLaterPart::Keep(const std::uint8_t* bytes, std::int64_t count, std::int6
   const std::int64_t inEntries = std::clamp<std::int64_t>(existing_ - at, 0, own);
   if (inEntries > 0) {
     zeroed_.WaitFor(static_cast<std::size_t>(at + inEntries));
-    WriteValues(bytes, inEntries, entries_ + at);
+    PutSixteenBitValues(bytes, static_cast<std::size_t>(inEntries), entries_ + at);
   }
   AppendBytes(beyond_, bytes + inEntries, own - inEntries);
   AppendBytes(tail_, bytes + own, count - own);
@@ -148,7 +143,7 @@ bool OggInParts::Add(long bytes) {
   switch (mode_) {
     case Mode::First:
       zeroed_.WaitFor(static_cast<std::size_t>(at_ + bytes));
-      WriteValues(buffer_, bytes, base_ + at_);
+      PutSixteenBitValues(buffer_, static_cast<std::size_t>(bytes), base_ + at_);
       at_ += bytes;
       if (at_ == firstEnd_) {
         if (ov_pcm_tell(&decoder_) == firstFrames_)
@@ -201,18 +196,12 @@ void OggInParts::Write(const std::uint8_t* bytes, std::int64_t count) {
   const std::int64_t inEntries = std::clamp<std::int64_t>(existing_ - at_, 0, count);
   if (inEntries > 0) {
     zeroed_.WaitFor(static_cast<std::size_t>(at_ + inEntries));
-    WriteValues(bytes, inEntries, base_ + at_);
+    PutSixteenBitValues(bytes, static_cast<std::size_t>(inEntries), base_ + at_);
   }
   if (inEntries < count) {
     // Past the announced length: the entries grow here, as without parts.
-    if (!joined_) {
-      zeroed_.Finish();
-      joined_ = true;
-    }
-    const std::size_t start = entries_.size();
-    const std::int64_t more = count - inEntries;
-    entries_.resize(start + static_cast<std::size_t>(more));
-    WriteValues(bytes + inEntries, more, entries_.data() + start);
+    zeroed_.Finish();
+    AppendSixteenBitValues(bytes + inEntries, static_cast<std::size_t>(count - inEntries), entries_);
   }
   at_ += count;
 }
@@ -220,16 +209,11 @@ void OggInParts::Write(const std::uint8_t* bytes, std::int64_t count) {
 std::int64_t OggInParts::Finish() {
   // The stream ended in the first part or its overlap: it is all here.
   if (mode_ == Mode::First || mode_ == Mode::Overlap) DropLaterParts();
-  if (!joined_) {
-    zeroed_.Finish();
-    joined_ = true;
-  }
+  zeroed_.Finish();
   if (mode_ == Mode::Done) {
     const OggLaterPart& last = *later_.back();
     const std::vector<std::uint8_t>& beyond = last.Beyond();
-    const std::size_t start = entries_.size();
-    entries_.resize(start + beyond.size());
-    WriteValues(beyond.data(), static_cast<std::int64_t>(beyond.size()), entries_.data() + start);
+    AppendSixteenBitValues(beyond.data(), beyond.size(), entries_);
     return last.EndEntry();
   }
   // Dropped parts may have written past what the caller's decoder covered.

@@ -151,6 +151,5 @@ class OggInParts {
   Mode mode_ = Mode::First;
   std::int64_t at_ = 0;  // entries the caller's decoder has covered
   std::vector<std::uint8_t> overlap_;
-  bool joined_ = false;
   std::uint8_t buffer_[ogg_decode::kReadSize];
 };

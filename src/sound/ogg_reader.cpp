@@ -34,16 +34,6 @@ struct OggFile {
 
 SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
 
-// Appends 16-bit little-endian bytes to value-form entries. The decoder
-// hands out whole frames of 2-byte samples, so the count is even.
-void AppendValues(std::span<const std::uint8_t> data, std::vector<std::int32_t>& entries) {
-  const std::size_t start = entries.size();
-  const std::size_t samples = data.size() / 2;
-  entries.resize(start + 2 * samples);  // the zeros are the odd entries
-  std::int32_t* out = entries.data() + start;
-  for (std::size_t k = 0; k < samples; ++k) out[2 * k] = static_cast<std::int16_t>(data[2 * k] | data[2 * k + 1] << 8);
-}
-
 // Where decoded bytes go: straight into the entries.
 class AppendHere {
  public:
@@ -52,7 +42,7 @@ class AppendHere {
   int RoomBytes() const { return kReadSize; }
   // False once the data outgrows what a record can count.
   bool Add(long count) {
-    AppendValues(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(buffer_), count), entries_);
+    AppendSixteenBitValues(reinterpret_cast<const std::uint8_t*>(buffer_), static_cast<std::size_t>(count), entries_);
     return static_cast<std::int64_t>(entries_.size()) <= kMaxEntries - kSilenceBytes;
   }
   void Error() {}

@@ -25,6 +25,16 @@ SoundClip MakeEmptySound(std::int32_t sampleRate, std::int64_t frames, std::int3
   return record;
 }
 
+void PutSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::int32_t* out) {
+  for (std::size_t k = 0; k < count / 2; ++k) out[2 * k] = static_cast<std::int16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+}
+
+void AppendSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::vector<std::int32_t>& entries) {
+  const std::size_t start = entries.size();
+  entries.resize(start + count);
+  PutSixteenBitValues(bytes, count, entries.data() + start);
+}
+
 void ToValueForm(SoundClip& record) {
   if (record.bitsPerSample == 8) {
     std::vector<std::int32_t> widened(static_cast<std::size_t>(record.entryCount) * 2, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ struct SoundClip {
 // A frame count of zero or less gives an empty record.
 SoundClip MakeEmptySound(std::int32_t sampleRate, std::int64_t frames, std::int32_t bitsPerSample,
                          std::int32_t channels);
+
+// The values of `count` 16-bit little-endian data bytes into every other
+// entry from `out` on (the entries between are left as they are: 0 in value
+// form); an unpaired last byte is not read.
+void PutSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::int32_t* out);
+
+// `count` such bytes onto the end of value-form `entries`, which grow by `count`.
+void AppendSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::vector<std::int32_t>& entries);
 
 // Byte form to value form; 8-bit data is widened to 16-bit (entryCount doubles).
 void ToValueForm(SoundClip& record);

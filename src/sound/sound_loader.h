@@ -25,5 +25,5 @@ struct SoundLoadResult {
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is
 // chosen by the file's first bytes, and by the name (a next-to-last character
 // 'g', as in ".ogg") only when they are neither "RIFF….WAVE" nor "OggS".
-// A long sound may load on two threads; the record is the same either way.
+// A long sound may load on several threads; the record is the same either way.
 SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split = {});

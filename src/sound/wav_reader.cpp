@@ -127,8 +127,7 @@ std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
 // pointer: one push_back per entry costs more than reading the file.
 void ConvertSamples(const WavFormat& format, const std::uint8_t* source, std::size_t sampleCount, std::int32_t* out) {
   if (format.encoding == kFormatPcm && format.bitsPerSample == 16) {
-    for (std::size_t i = 0; i < sampleCount; ++i, source += 2)
-      out[2 * i] = static_cast<std::int16_t>(source[0] | source[1] << 8);
+    PutSixteenBitValues(source, 2 * sampleCount, out);
     return;
   }
   const std::size_t width = format.bitsPerSample / 8;
@@ -154,36 +153,6 @@ bool ForEachBlock(ByteReader& file, const WavFormat& format, const ChunkPlace& d
   return true;
 }
 
-// The entries grow a block at a time as the samples are converted.
-bool FillHere(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
-              std::vector<std::int32_t>& entries) {
-  return ForEachBlock(file, format, data, sampleCount,
-                      [&](const std::uint8_t* source, std::size_t first, std::size_t count) {
-                        entries.resize(2 * (first + count));
-                        ConvertSamples(format, source, count, entries.data() + 2 * first);
-                      });
-}
-
-enum class Filled { Yes, No, NoThread };
-
-// A second thread grows the entries with zeros ahead of the conversion, so
-// that the record's first touch overlaps reading and converting. Without a
-// thread the entries are left untouched.
-Filled FillAside(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
-                 std::size_t step, std::vector<std::int32_t>& entries) {
-  std::int32_t* const base = entries.data();
-  EntriesZeroedAhead zeroed(entries, 2 * sampleCount, step);
-  if (!zeroed.Started()) return Filled::NoThread;
-  const bool filled = ForEachBlock(file, format, data, sampleCount,
-                                   [&](const std::uint8_t* source, std::size_t first, std::size_t count) {
-                                     zeroed.WaitFor(2 * (first + count));
-                                     ConvertSamples(format, source, count, base + 2 * first);
-                                   });
-  if (!filled) return Filled::No;
-  zeroed.Finish();
-  return Filled::Yes;
-}
-
 std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format, const ChunkPlace& data,
                                        std::size_t sampleCount, const LoadSplit& split) {
   SoundClip record;
@@ -192,13 +161,26 @@ std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format
   record.bitsPerSample = 16;
   record.entryCount = static_cast<std::int32_t>(sampleCount * 2);
   record.entries.reserve(sampleCount * 2);
+  std::int32_t* const base = record.entries.data();  // the room reserved: growing never moves it
 
-  const bool aside = split.allowed && sampleCount > 0 && 2 * sampleCount >= split.fromEntries;
-  Filled filled = aside ? FillAside(file, format, data, sampleCount, split.stepEntries, record.entries)
-                        : Filled::NoThread;
-  if (filled == Filled::NoThread)
-    filled = FillHere(file, format, data, sampleCount, record.entries) ? Filled::Yes : Filled::No;
-  if (filled == Filled::No) return std::nullopt;
+  // A second thread grows the entries with zeros ahead of the conversion, so
+  // that the record's first touch overlaps reading and converting; without
+  // it the entries grow here a block at a time.
+  std::optional<EntriesZeroedAhead> zeroed;
+  if (split.allowed && sampleCount > 0 && 2 * sampleCount >= split.fromEntries) {
+    zeroed.emplace(record.entries, 2 * sampleCount, split.stepEntries);
+    if (!zeroed->Started()) zeroed.reset();
+  }
+  const bool filled = ForEachBlock(file, format, data, sampleCount,
+                                   [&](const std::uint8_t* source, std::size_t first, std::size_t count) {
+                                     if (zeroed)
+                                       zeroed->WaitFor(2 * (first + count));
+                                     else
+                                       record.entries.resize(2 * (first + count));
+                                     ConvertSamples(format, source, count, base + 2 * first);
+                                   });
+  if (!filled) return std::nullopt;
+  if (zeroed) zeroed->Finish();
   return record;
 }
 
