@@ -12,6 +12,8 @@ inline constexpr int TicksPerMeasure = 192;
 // The marker array covers 256 measures and the end position after them.
 inline constexpr int MarkerEnd = 256 * TicksPerMeasure;  // 49152, the last index
 inline constexpr int MarkerCount = MarkerEnd + 1;
+// One page of the screen: 32 measures (6144 ticks).
+inline constexpr int PageTicks = 32 * TicksPerMeasure;
 
 // The whole editing state. A plain value: copying it shares the (immutable)
 // loaded sound, so tests can compare an editor before and after a command.

@@ -4,6 +4,7 @@
 
 #include "platform/key_codes.h"
 #include "screen/screen_renderer.h"
+#include "screen/utf8_decode.h"
 
 namespace {
 
@@ -19,28 +20,6 @@ constexpr std::uint32_t BodyColor = 0xFF202428;
 constexpr std::uint32_t ButtonColor = 0xFF3A4048;
 constexpr std::uint32_t PressedButtonColor = 0xFF5A626C;
 constexpr std::uint32_t DefaultButtonEdge = 0xFF6F9FE0;
-
-// Decodes one UTF-8 sequence at `i`, moving `i` past it; a malformed byte
-// stands for itself so that measuring never stalls.
-char32_t NextCharacter(const std::string& text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  if (extra > 0 && i + extra < text.size()) {
-    char32_t c = lead & (0x3F >> extra);
-    bool whole = true;
-    for (int k = 1; k <= extra && whole; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (whole) {
-      i += 1 + extra;
-      return c;
-    }
-  }
-  ++i;
-  return lead;
-}
 
 bool HasFace(GlyphSource* glyphs) { return glyphs && glyphs->Available(); }
 
@@ -63,9 +42,11 @@ std::vector<std::string> SplitDialogLines(const std::string& text) {
 
 int MeasureText(GlyphSource* glyphs, const std::string& text) {
   if (!HasFace(glyphs)) return 0;
+  // Read as the text is drawn, so that a stray byte measures what it shows.
   int width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (const GlyphBitmap* glyph = glyphs->Glyph(NextCharacter(text, i))) width += glyph->advance;
+  for (const char32_t character : DecodeUtf8(text)) {
+    if (character < 0x20) continue;
+    if (const GlyphBitmap* glyph = glyphs->Glyph(character)) width += glyph->advance;
   }
   return width;
 }

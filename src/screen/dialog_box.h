@@ -48,7 +48,6 @@ class DialogBox {
   // `out` := `under` dimmed, with the box on top.
   void Draw(const Framebuffer& under, Framebuffer& out) const;
 
-  DialogKind Kind() const { return kind_; }
   const DialogRect& Box() const { return box_; }
   const DialogRect& TitleBar() const { return titleBar_; }
   const std::string& Title() const { return title_; }

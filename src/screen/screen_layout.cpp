@@ -5,12 +5,12 @@
 
 #include "platform/platform_services.h"
 #include "screen/screen_texts.h"
+#include "slicing/tick_mapping.h"
 
 namespace {
 
 // The editing area: a page of 32 measures as 16 columns of two measures,
 // time running upwards one row per tick from row 472.
-constexpr int PageTicks = 6144;
 constexpr int ColumnTicks = 384;
 constexpr int ColumnWidth = 32;
 constexpr int AreaLeft = 120;
@@ -52,12 +52,6 @@ void DrawKeysAndParameters(ScreenRenderer& renderer, const SliceEditor& editor) 
   for (const ScreenText& line : ParameterLines(editor)) renderer.DrawString(TextX, line.y, line.text);
 }
 
-// The frame under the cursor, mapped as the slicer maps ticks.
-std::int64_t CursorFrame(const SliceEditor& editor, const SoundClip& sound) {
-  const double frame = (editor.cursor + editor.shift * 0.25) * sound.sampleRate / editor.Bpm100() * 125;
-  return static_cast<std::int64_t>(frame);
-}
-
 void DrawWaveRow(ScreenRenderer& renderer, const SoundClip& sound, std::int64_t cursorFrame, int slot) {
   const int channels = sound.channels;
   const int channel = slot >= 1 && channels == 2 ? 1 : 0;
@@ -82,7 +76,8 @@ void DrawWaveRow(ScreenRenderer& renderer, const SoundClip& sound, std::int64_t 
 void DrawWaveform(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
   if (editor.Bpm100() <= 0) return;
-  const std::int64_t cursorFrame = CursorFrame(editor, sound);
+  // The frame under the cursor, mapped as the slicer maps ticks.
+  const std::int64_t cursorFrame = TickToSample(editor, editor.cursor);
   for (int slot = 0; slot < sound.channels; ++slot) {
     // Rows from the third on lie below the screen, and a bar never reaches
     // more than 192 rows above its zero line.

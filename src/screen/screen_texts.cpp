@@ -10,7 +10,7 @@ std::string SoundFormatLine(const SoundClip& sound) {
 std::string SavedDataLine(bool savedDataExists) { return savedDataExists ? "保存データあり" : "保存データなし"; }
 
 std::string PageLine(std::int32_t cursor, std::int32_t grid) {
-  return FormatText("PAGE:%d/8  %dseq %03d/%03d", cursor / 6144 + 1, cursor / TicksPerMeasure,
+  return FormatText("PAGE:%d/8  %dseq %03d/%03d", cursor / PageTicks + 1, cursor / TicksPerMeasure,
                     cursor % TicksPerMeasure * grid / TicksPerMeasure, grid);
 }
 

@@ -19,14 +19,30 @@ DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event) {
   }
 }
 
+namespace {
+
+// The box is drawn anew only when its picture changes (a button pressed or
+// let go), not on every refresh while it waits.
+struct BoxPicture {
+  int drawnPressed = -2;  // never drawn
+  void Update(const DialogBox& box, const Framebuffer& under, Framebuffer& shown) {
+    if (box.PressedButton() == drawnPressed) return;
+    box.Draw(under, shown);
+    drawnPressed = box.PressedButton();
+  }
+};
+
+}  // namespace
+
 DialogAnswer SdlDialogs::Run(DialogKind kind, const std::string& text, const std::string& title) {
   DialogBox box(kind, text, title, glyphs_);
   box.CentreIn(Framebuffer::Width, Framebuffer::Height);
   const Framebuffer under = presenter_.LastFrame();
   Framebuffer shown;
   DialogAnswer answer = DialogAnswer::None;
+  BoxPicture picture;
   while (answer == DialogAnswer::None && !input_.QuitRequested()) {
-    box.Draw(under, shown);
+    picture.Update(box, under, shown);
     presenter_.PresentOverlay(shown);
     input_.PumpModal([&](const SDL_Event& event) {
       if (answer == DialogAnswer::None) answer = FeedDialogEvent(box, event);
@@ -59,8 +75,9 @@ void ShowNoticeWindow(const std::string& text, GlyphSource* glyphs) {
     Framebuffer shown;
     DialogAnswer answer = DialogAnswer::None;
     bool closed = false;
+    BoxPicture picture;
     while (answer == DialogAnswer::None && !closed) {
-      box.Draw(under, shown);
+      picture.Update(box, under, shown);
       presenter.PresentOverlay(shown);
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
