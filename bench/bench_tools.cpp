@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/save_file.h"
+#include "sound/byte_file.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -24,8 +25,9 @@ int Layout(const char* file, long lengthTicks, int slices) {
   SliceEditor editor;  // the defaults: BPM 120.00, tail 40 ms, shift -4
   for (int k = 0; k < slices; ++k) editor.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
   const std::vector<std::uint8_t> bytes = SaveFileBytes(editor);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return 0;
+  if (WriteWholeFile(file, bytes)) return 0;
+  std::fprintf(stderr, "layout: could not write %s\n", file);
+  return 1;
 }
 
 int Floor(const std::filesystem::path& from, const std::string& prefix, const std::filesystem::path& to, int repeats) {

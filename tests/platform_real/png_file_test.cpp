@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/test_files.h"
+
 namespace {
 
-std::filesystem::path TempFile(const char* name) {
-  return std::filesystem::temp_directory_path() / (std::string("morvelan-png-") + name);
-}
+std::filesystem::path TempFile(const char* name) { return FreshTestFolder() / name; }
 
 TEST(PngFile, RoundTripKeepsEveryPixel) {
   Framebuffer frame;

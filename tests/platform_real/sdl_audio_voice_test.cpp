@@ -5,11 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
-#include <unistd.h>
+#include "support/test_files.h"
 
 namespace {
 
@@ -33,23 +31,12 @@ std::chrono::milliseconds WaitUntil(Condition condition, std::chrono::millisecon
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 class DiskAudio : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("MORVELAN_TEST_TMP");
-    std::filesystem::create_directories(tmp ? tmp : "/tmp");
-    // Test programs of other builds may run at the same time: a name of our own.
-    file_ = std::filesystem::path(tmp ? tmp : "/tmp") /
-            ("voice_disk_audio_" + std::to_string(getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
-    std::filesystem::remove(file_);
+    file_ = FreshTestFolder() / "disk_audio.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
   }
@@ -69,7 +56,7 @@ TEST_F(DiskAudio, PlaysTheBytesOnceAtTheClipsFormatUntilTheLastIsHeard) {
     EXPECT_GE(took.count(), 90);
   }
   // The driver's file is complete once the device is closed.
-  const std::vector<std::uint8_t> written = ReadAll(file_);
+  const std::vector<std::uint8_t> written = ReadFileBytes(file_);
   EXPECT_NE(std::search(written.begin(), written.end(), clip.begin(), clip.end()), written.end());
 }
 
@@ -85,7 +72,7 @@ TEST_F(DiskAudio, StopEndsPlayingAndANewPlayStartsFromTheBeginning) {
     WaitUntil([&] { return !voice.IsPlaying(); }, std::chrono::seconds(5));
     EXPECT_FALSE(voice.IsPlaying());
   }
-  const std::vector<std::uint8_t> written = ReadAll(file_);
+  const std::vector<std::uint8_t> written = ReadFileBytes(file_);
   EXPECT_NE(std::search(written.begin(), written.end(), second.begin(), second.end()), written.end());
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <unistd.h>
+#include "support/test_files.h"
 
 TEST(SingleInstance, NamesOfOneDisplayGiveOneIdentity) {
   const struct {
@@ -22,10 +22,7 @@ TEST(SingleInstance, NamesOfOneDisplayGiveOneIdentity) {
 class SingleInstanceLock : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("MORVELAN_TEST_TMP");
-    folder_ = std::filesystem::path(tmp ? tmp : "/tmp") / ("single_instance_runtime_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = FreshTestFolder();
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     setenv("DISPLAY", ":41.0", 1);

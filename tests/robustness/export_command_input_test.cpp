@@ -17,15 +17,6 @@ constexpr int Frames = 2 * Rate;  // 2 s: 192 ticks at 120 BPM
 
 Bytes PlainSave() { return LayoutFileBytes(120, 0, 40, -4, {48, 96, 144}); }
 
-bool IsCompleteWav(const Bytes& b) {
-  if (b.size() < 44) return false;
-  auto le32 = [&](std::size_t at) {
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
-           std::uint32_t(b[at + 3]) << 24;
-  };
-  return le32(40) == b.size() - 44 && le32(4) == b.size() - 8;
-}
-
 // "song_", three or more digits, ".wav": the name of a slice of song.wav.
 bool IsSliceName(const std::string& name) {
   const std::string head = "song_", tail = ".wav";

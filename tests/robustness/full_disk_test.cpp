@@ -23,12 +23,6 @@ constexpr std::size_t DiskBytes = 1 << 20;
 #define REQUIRE_MOUNTED(disk) \
   if (!(disk).Mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs; not run"
 
-bool IsCompleteWav(const Bytes& b) {
-  if (b.size() < 44) return false;
-  const std::uint32_t data = b[40] | b[41] << 8 | b[42] << 16 | std::uint32_t(b[43]) << 24;
-  return data == b.size() - 44;
-}
-
 void ExpectOnlyWholeSlices(const std::filesystem::path& folder, const std::vector<std::string>& keep) {
   for (const std::string& name : FileNames(folder)) {
     if (std::find(keep.begin(), keep.end(), name) != keep.end()) continue;

@@ -22,6 +22,15 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return folder;
 }
 
+bool IsCompleteWav(const Bytes& b) {
+  if (b.size() < 44) return false;
+  auto le32 = [&](std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+  };
+  return le32(40) == b.size() - 44 && le32(4) == b.size() - 8;
+}
+
 void PutLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }

@@ -19,6 +19,8 @@ std::filesystem::path FreshFolder(const std::string& name);
 // A canonical 44-byte-header 16-bit PCM WAV with a moving signal.
 Bytes CanonicalWav(int channels, int rate, int frames);
 void PutLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value, int width);
+// A 44-byte-header WAV whose RIFF and data sizes both match its length.
+bool IsCompleteWav(const Bytes& bytes);
 
 struct ProgramRun {
   int exitCode = -1;     // the program's exit code; 124 when it ran out of time
