@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "fixtures/ogg_fixtures.h"
 #include "robustness_support.h"
 
 using namespace robustness;
@@ -128,35 +129,9 @@ TEST(DamagedSound, MissingSoundIsRefusedByName) {
   EXPECT_NE(run.errors.find("song.wav"), std::string::npos) << run.errors;
 }
 
-// The Ogg CRC (polynomial 0x04C11DB7, no reflection), so damaged pages still
-// reach the decoder instead of being dropped by the page check.
-std::uint32_t OggCrc(const Bytes& page) {
-  std::uint32_t crc = 0;
-  for (std::uint8_t byte : page) {
-    crc ^= std::uint32_t(byte) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
-
-// Sets a field of the last page and fixes its checksum.
-Bytes WithLastPageField(Bytes ogg, std::size_t fieldOffset, std::uint64_t value, int width) {
-  std::size_t last = 0;
-  for (std::size_t i = 0; i + 4 <= ogg.size(); ++i)
-    if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') last = i;
-  for (int i = 0; i < width; ++i) ogg[last + fieldOffset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  std::fill(ogg.begin() + last + 22, ogg.begin() + last + 26, 0);
-  const std::uint32_t crc = OggCrc(Bytes(ogg.begin() + last, ogg.end()));
-  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-  return ogg;
-}
-
 TEST(DamagedSound, OggVorbisDamage) {
   const auto folder = FreshFolder("ogg-source");
-  WriteFileBytes(folder / "source.wav", CanonicalWav(2, Rate, Frames));
-  const std::string encode = "oggenc -Q -q 0 -o '" + (folder / "source.ogg").string() + "' '" +
-                             (folder / "source.wav").string() + "' 2>/dev/null";
-  if (std::system(encode.c_str()) != 0) GTEST_SKIP() << "oggenc is not installed";
+  ASSERT_TRUE(WriteOggVorbis(folder / "source.ogg", 2, Rate, Frames));
   const Bytes ogg = ReadFileBytes(folder / "source.ogg");
   const Bytes save = PlainSave();
   ExportSurvives("ogg_whole", ogg, ".ogg", &save);
@@ -166,7 +141,7 @@ TEST(DamagedSound, OggVorbisDamage) {
                    ".ogg", &save);
   // The last page's granule position is the stream's length as the decoder reports it.
   for (std::uint64_t granule : {0ull, 1ull, 0xFFFFull, 0x7FFFFFFFull, 0xFFFFFFFFull, 0x7FFFFFFFFFFFFFFFull})
-    ExportSurvives("ogg_granule_" + std::to_string(granule), WithLastPageField(ogg, 6, granule, 8), ".ogg", &save);
+    ExportSurvives("ogg_granule_" + std::to_string(granule), WithLastOggPageGranule(ogg, granule), ".ogg", &save);
   std::mt19937 random(11);
   for (int round = 0; round < 8; ++round) {
     Bytes flipped = ogg;
