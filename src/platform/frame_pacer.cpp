@@ -19,7 +19,6 @@ std::int64_t FramePacer::AfterPresent(std::int64_t nowUs) {
     pacing_ = true;
     deadlineUs_ = nowUs;
   }
-  lastPresentUs_ = nowUs;
   // Deadlines a whole period apart keep the average rate exact; after a stall
   // (more than a period late) start afresh instead of racing to catch up.
   deadlineUs_ += periodUs_;
