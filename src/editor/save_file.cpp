@@ -1,6 +1,5 @@
 #include "editor/save_file.h"
 
-#include <cstdio>
 
 #include "editor/editor_dialogs.h"
 #include "sound/byte_file.h"
@@ -65,9 +64,7 @@ void ProbeSaveFile(SliceEditor& editor) {
     editor.savedDataExists = false;
     return;
   }
-  std::FILE* file = std::fopen(SaveFileName(editor.sound->path).c_str(), "rb");
-  editor.savedDataExists = file != nullptr;
-  if (file != nullptr) std::fclose(file);
+  editor.savedDataExists = FileOpens(SaveFileName(editor.sound->path));
 }
 
 void SaveLayout(SliceEditor& editor) {

@@ -45,6 +45,8 @@ std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file) {
   return bytes;
 }
 
+bool FileOpens(const std::string& fileName) { return FileHandle(std::fopen(fileName.c_str(), "rb")) != nullptr; }
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName) {
   FileHandle file(std::fopen(fileName.c_str(), "rb"));
   if (!file) return std::nullopt;

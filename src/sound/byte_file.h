@@ -8,6 +8,9 @@
 // The few whole-file operations the core needs, kept in one place so that
 // another platform layer can change them without touching the callers.
 
+// Whether the file can be opened for reading.
+bool FileOpens(const std::string& fileName);
+
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName);
 
