@@ -195,6 +195,15 @@ std::int64_t SilenceThreshold(std::int32_t silenceDb) {
 
 std::int64_t Magnitude(std::int32_t value) { return std::llabs(static_cast<long long>(value)); }
 
+// The start of the last group of four entries whose first or third value
+// rises above the threshold, scanning back from the end; negative when none does.
+template <typename ValueAt>
+std::int64_t LastLoudGroup(ValueAt valueAt, std::int64_t entryCount, std::int64_t threshold) {
+  std::int64_t j = entryCount - 4;
+  while (j >= 0 && Magnitude(valueAt(j)) <= threshold && Magnitude(valueAt(j + 2)) <= threshold) j -= 4;
+  return j;
+}
+
 // Only a file (or a link standing in its place) is removed, never a folder of that name.
 void RemovePartialFile(const std::string& fileName) {
   std::error_code error;
@@ -279,9 +288,7 @@ SilenceCut CutSilenceOf(const ShapedSlice& slice, std::int32_t silenceDb, int ch
   const std::int64_t fadeFrames = silenceDb == 0 ? 0 : SilenceFadeFrames;
   const std::int64_t entryCount = slice.EntryCount();
   SilenceCut cut;
-  std::int64_t j = entryCount - 4;
-  while (j >= 0 && Magnitude(slice.EntryValue(j)) <= threshold && Magnitude(slice.EntryValue(j + 2)) <= threshold)
-    j -= 4;
+  const std::int64_t j = LastLoudGroup([&](std::int64_t k) { return slice.EntryValue(k); }, entryCount, threshold);
   if (j < 0) return cut;
   const std::int64_t keptAfterLoud = static_cast<std::int64_t>(channels) * fadeFrames * 2;
   if (entryCount - j <= keptAfterLoud) {
@@ -385,8 +392,8 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb) {
     record.entryCount = 0;
     return false;
   }
-  std::int64_t j = static_cast<std::int64_t>(record.entryCount) - 4;
-  while (j >= 0 && Magnitude(record.entries[j]) <= threshold && Magnitude(record.entries[j + 2]) <= threshold) j -= 4;
+  const std::int64_t j = LastLoudGroup([&](std::int64_t k) { return record.entries[static_cast<std::size_t>(k)]; },
+                                       record.entryCount, threshold);
   if (j < 0) {
     record.entryCount = 0;
     return false;
