@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/sdl/freetype_glyph_source.h"
+#include "platform/linux/freetype_glyph_source.h"
 
 namespace bench {
 namespace {

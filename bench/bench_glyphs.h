@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "screen/glyph_source.h"
+#include "ports/glyph_source.h"
 
 namespace bench {
 // The glyph source the program draws with; a stand-in of the same size when

@@ -37,14 +37,14 @@ std::shared_ptr<const SoundClip> SyntheticSong(int seconds) {
 }
 
 void SpreadMarkers(SliceEditor& editor, int slices) {
-  editor.markers.fill(0);
+  editor.layout.markers.fill(0);
   const std::int64_t length = editor.lengthTicks;
-  for (int k = 0; k < slices; ++k) editor.markers[static_cast<std::size_t>(k * length / slices)] = 1;
+  for (int k = 0; k < slices; ++k) editor.layout.markers[static_cast<std::size_t>(k * length / slices)] = 1;
 }
 
 NullSession::NullSession(PlatformPorts ports) : platform(std::make_unique<PlatformServices>(ports)) {
   editor.platform = platform.get();
-  editor.markers[0] = 1;
+  editor.layout.markers[0] = 1;
 }
 
 }  // namespace bench

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/slice_editor.h"
-#include "platform/platform_services.h"
+#include "program/platform_services.h"
 
 namespace bench {
 

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "editor/save_file.h"
-#include "sound/byte_file.h"
+#include "base/byte_file.h"
 #include "sound/sound_loader.h"
 
 namespace {
 
 int Layout(const char* file, long lengthTicks, int slices) {
   SliceEditor editor;  // the defaults: BPM 120.00, tail 40 ms, shift -4
-  for (int k = 0; k < slices; ++k) editor.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
+  for (int k = 0; k < slices; ++k) editor.layout.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
   const std::vector<std::uint8_t> bytes = SaveFileBytes(editor);
   if (WriteWholeFile(file, bytes)) return 0;
   std::fprintf(stderr, "layout: could not write %s\n", file);

@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "bench_inputs.h"
-#include "editor/run_editor.h"
-#include "slicing/batch_export.h"
+#include "program/frame_loop.h"
+#include "editor/slice_export.h"
 #include "slicing/slice_builder.h"
 
 namespace {
@@ -65,7 +65,7 @@ void MakeSliceBytes(benchmark::State& state) {
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
     for (const SliceFrames& slice : slices) {
-      SliceWavBytes(*sound, slice.startFrame, slice.endFrame, session.editor.tailMs, session.editor.silenceDb, bytes);
+      SliceWavBytes(*sound, slice.startFrame, slice.endFrame, session.editor.layout.tailMs, session.editor.silenceDb, bytes);
       benchmark::DoNotOptimize(bytes.data());
     }
   }

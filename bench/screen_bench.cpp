@@ -4,7 +4,7 @@
 
 #include "bench_inputs.h"
 #include "bench_glyphs.h"
-#include "editor/run_editor.h"
+#include "program/frame_loop.h"
 #include "screen/screen_layout.h"
 
 namespace {
@@ -23,8 +23,8 @@ void WorstPageFrame(benchmark::State& state) {
   editor.grid = 192;
   editor.cursor = 6144 + 3000;  // the second page, mid-way
   RunFrame(editor);
-  editor.markers.fill(0);
-  for (int tick = 6144; tick < 2 * 6144; ++tick) editor.markers[tick] = 1;
+  editor.layout.markers.fill(0);
+  for (int tick = 6144; tick < 2 * 6144; ++tick) editor.layout.markers[tick] = 1;
   ScreenRenderer& renderer = session.platform->renderer;
   for (auto _ : state) {
     renderer.BeginFrame();

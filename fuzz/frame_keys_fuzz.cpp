@@ -2,9 +2,10 @@
 // loaded sound; the editor's invariants are checked after every frame.
 #include <iterator>
 
-#include "editor/run_editor.h"
+#include "program/frame_loop.h"
 #include "fuzz_support.h"
-#include "platform/key_codes.h"
+#include "support/session.h"
+#include "ports/key_codes.h"
 #include "sound/wav_writer.h"
 
 namespace {
@@ -27,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWav(*clip, soundPath);
     return clip;
   }();
-  fuzz::Session session;
-  session.editor.sound = sound;
-  session.editor.savedDataExists = false;
+  Session session;
+  session.Editor().sound = sound;
+  session.Editor().savedDataExists = false;
 
   std::size_t at = 0;
   for (int frame = 0; frame < MaxFrames && at < size; ++frame) {
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((control & 0x38) == 0x38) session.events.dropsPerPump.push_back({soundPath});
     if ((control & 0x3C) == 0x34) session.events.dropsPerPump.push_back({soundPath + ".missing.wav"});
     session.clock.now += ClockSteps[control >> 6];
-    if (!RunFrame(session.editor)) break;
-    fuzz::CheckEditor(session.editor);
+    if (!session.Frames(1, 0)) break;
+    fuzz::CheckEditor(session.Editor());
   }
   return 0;
 }

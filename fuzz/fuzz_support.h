@@ -1,19 +1,16 @@
 #pragma once
-// Shared pieces of the fuzz targets: a scratch folder, files from bytes, an
-// editor on scripted ports, and a hard stop when an invariant breaks.
+// Shared pieces of the fuzz targets: a scratch folder, files from bytes and a
+// hard stop when an invariant breaks. The editor runs in the tests' Session.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "editor/slice_editor.h"
 #include "editor_invariants.h"
-#include "platform/platform_services.h"
-#include "scripted_ports.h"
 #include "sound/load_split.h"
 #include "sound/sound_clip.h"
 
@@ -94,30 +91,5 @@ inline SoundClip SmallSound(const std::string& path, std::int32_t frames = 8000)
   }
   return clip;
 }
-
-// An editor on scripted ports: no window, keys and answers from the test.
-struct Session {
-  ScriptedKeys keys;
-  ScriptedClock clock;
-  ScriptedVoice voice;
-  ScriptedClipboard clipboard;
-  ScriptedDialogs dialogs;
-  ScriptedEvents events;
-  std::unique_ptr<PlatformServices> platform;
-  SliceEditor editor;
-
-  Session() {
-    PlatformPorts ports;
-    ports.keys = &keys;
-    ports.clock = &clock;
-    ports.voice = &voice;
-    ports.clipboard = &clipboard;
-    ports.dialogs = &dialogs;
-    ports.events = &events;
-    platform = std::make_unique<PlatformServices>(ports);
-    editor.platform = platform.get();
-    editor.markers[0] = 1;
-  }
-};
 
 }  // namespace fuzz

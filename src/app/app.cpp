@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "screen/framebuffer.h"
+#include "ports/framebuffer.h"
 
 std::unique_ptr<App> BuildApp(SDL_Window* window) {
   auto app = std::make_unique<App>();

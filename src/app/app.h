@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/platform_services.h"
-#include "platform/sdl/freetype_glyph_source.h"
+#include "program/program.h"
+#include "platform/linux/freetype_glyph_source.h"
 #include "platform/sdl/sdl_audio_voice.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_clock.h"

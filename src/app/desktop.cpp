@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "editor/run_editor.h"
+#include "program/program.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/single_instance.h"
+#include "platform/linux/single_instance.h"
 
 namespace {
 

@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/editor_dialogs.h"
 #include "editor/object_data.h"
+#include "editor/preview.h"
 #include "editor/save_file.h"
-#include "platform/platform_services.h"
-#include "slicing/batch_export.h"
-#include "slicing/preview.h"
+#include "editor/slice_export.h"
 
 namespace {
 
@@ -20,8 +18,9 @@ constexpr std::int32_t TailMaxMs = 1000;
 constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8};
 
-void PreviewKeys(SliceEditor& editor, KeyboardInput& keys) {
-  if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor);
+void PreviewKeys(SliceEditor& editor, EditorServices& services) {
+  const KeyboardInput& keys = services.keyboard;
+  if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor, services);
 }
 
 // Each firing in a row moves the number further: 1 for 30 firings, then 2,
@@ -53,48 +52,48 @@ void StartNumberKeys(SliceEditor& editor, KeyboardInput& keys) {
 // move writes the same value at the new position in the next frame.
 void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
   const bool held = keys.Held(key::Z);
-  if (held && editor.paintArm != 0) {
-    if (SliceEditor::InMarkerRange(editor.cursor)) {
-      std::uint8_t& marker = editor.markers[editor.cursor];
-      if (editor.paintArm == 1) editor.paintValue = marker == 0 ? 1 : 0;
+  if (held && editor.paintArm != PaintArm::Done) {
+    if (InMarkerRange(editor.cursor)) {
+      std::uint8_t& marker = editor.layout.markers[editor.cursor];
+      if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 ? 1 : 0;
       marker = editor.paintValue != 0 ? 1 : 0;
     }
-    editor.paintArm = 0;
+    editor.paintArm = PaintArm::Done;
   }
-  if (!held) editor.paintArm = 1;
+  if (!held) editor.paintArm = PaintArm::Toggle;
 }
 
 void BpmKeys(SliceEditor& editor, KeyboardInput& keys) {
-  if (keys.Fires(key::Digit1)) --editor.bpmWhole;
-  if (keys.Fires(key::Digit2)) ++editor.bpmWhole;
-  if (keys.Fires(key::Digit3)) --editor.bpmHundredths;
-  if (keys.Fires(key::Digit4)) ++editor.bpmHundredths;
+  if (keys.Fires(key::Digit1)) --editor.layout.bpmWhole;
+  if (keys.Fires(key::Digit2)) ++editor.layout.bpmWhole;
+  if (keys.Fires(key::Digit3)) --editor.layout.bpmHundredths;
+  if (keys.Fires(key::Digit4)) ++editor.layout.bpmHundredths;
 }
 
 // Only the exact values -1 and 100 carry; the lower limit holds the whole part alone.
 void NormaliseBpm(SliceEditor& editor) {
-  if (editor.bpmHundredths == -1) {
-    --editor.bpmWhole;
-    editor.bpmHundredths = 99;
+  if (editor.layout.bpmHundredths == -1) {
+    --editor.layout.bpmWhole;
+    editor.layout.bpmHundredths = 99;
   }
-  if (editor.bpmHundredths == 100) {
-    ++editor.bpmWhole;
-    editor.bpmHundredths = 0;
+  if (editor.layout.bpmHundredths == 100) {
+    ++editor.layout.bpmWhole;
+    editor.layout.bpmHundredths = 0;
   }
-  if (editor.bpmWhole < BpmWholeMin) editor.bpmWhole = BpmWholeMin;
+  if (editor.layout.bpmWhole < BpmWholeMin) editor.layout.bpmWhole = BpmWholeMin;
 }
 
 // The screen shows the shift negated, so 8 raises the number shown and 7 lowers it.
 void ShiftKeys(SliceEditor& editor, KeyboardInput& keys) {
-  if (keys.Fires(key::Digit8) && editor.shift > -ShiftLimit) --editor.shift;
-  if (keys.Fires(key::Digit7) && editor.shift < ShiftLimit) ++editor.shift;
+  if (keys.Fires(key::Digit8) && editor.layout.shift > -ShiftLimit) --editor.layout.shift;
+  if (keys.Fires(key::Digit7) && editor.layout.shift < ShiftLimit) ++editor.layout.shift;
 }
 
 // No bounds here: the frame clamps and snaps the cursor right after the commands.
 void CursorKey(SliceEditor& editor, KeyboardInput& keys, int code, std::int32_t step) {
   if (!keys.Fires(code)) return;
   editor.cursor += step;
-  editor.paintArm = 2;
+  editor.paintArm = PaintArm::CursorMoved;
 }
 
 void CursorKeys(SliceEditor& editor, KeyboardInput& keys) {
@@ -119,8 +118,8 @@ void SilenceKeys(SliceEditor& editor, KeyboardInput& keys) {
 }
 
 void TailKeys(SliceEditor& editor, KeyboardInput& keys) {
-  if (keys.Fires(key::Digit5) && editor.tailMs != 0) --editor.tailMs;
-  if (keys.Fires(key::Digit6) && editor.tailMs < TailMaxMs) ++editor.tailMs;
+  if (keys.Fires(key::Digit5) && editor.layout.tailMs != 0) --editor.layout.tailMs;
+  if (keys.Fires(key::Digit6) && editor.layout.tailMs < TailMaxMs) ++editor.layout.tailMs;
 }
 
 void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
@@ -148,25 +147,25 @@ struct MeasureSpan {
 
 MeasureSpan CursorMeasure(const SliceEditor& editor) {
   const std::int32_t first = editor.cursor / TicksPerMeasure * TicksPerMeasure;
-  if (!SliceEditor::InMarkerRange(first)) return {first, 0};
+  if (!InMarkerRange(first)) return {first, 0};
   return {first, std::min(TicksPerMeasure, MarkerEnd - first + 1)};
 }
 
 void CopyMeasure(SliceEditor& editor) {
   const MeasureSpan measure = CursorMeasure(editor);
   for (std::int32_t k = 0; k < TicksPerMeasure; ++k)
-    editor.measureBuffer[k] = k < measure.length ? editor.markers[measure.first + k] : 0;
+    editor.measureBuffer[k] = k < measure.length ? editor.layout.markers[measure.first + k] : 0;
 }
 
 void CutMeasure(SliceEditor& editor) {
   CopyMeasure(editor);
   const MeasureSpan measure = CursorMeasure(editor);
-  for (std::int32_t k = 0; k < measure.length; ++k) editor.markers[measure.first + k] = 0;
+  for (std::int32_t k = 0; k < measure.length; ++k) editor.layout.markers[measure.first + k] = 0;
 }
 
 void PasteMeasure(SliceEditor& editor) {
   const MeasureSpan measure = CursorMeasure(editor);
-  for (std::int32_t k = 0; k < measure.length; ++k) editor.markers[measure.first + k] = editor.measureBuffer[k];
+  for (std::int32_t k = 0; k < measure.length; ++k) editor.layout.markers[measure.first + k] = editor.measureBuffer[k];
 }
 
 void MeasureCommands(SliceEditor& editor, KeyboardInput& keys) {
@@ -176,28 +175,29 @@ void MeasureCommands(SliceEditor& editor, KeyboardInput& keys) {
 }
 
 // True when the export stopped on the quit request.
-bool ConfirmedCommands(SliceEditor& editor, KeyboardInput& keys) {
+bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
+  const KeyboardInput& keys = services.keyboard;
   bool exportSawQuit = false;
-  if (keys.FirstPress(key::M) && editor.sound && AskUser(editor, "全データをwavに出力しますか？"))
-    exportSawQuit = ExportAllSlices(editor);
-  if (keys.FirstPress(key::C) && AskUser(editor, "クリアしますか？\n（切断位置データの内容は破棄されます）"))
-    editor.markers.fill(0);
+  if (keys.FirstPress(key::M) && editor.sound && services.Ask("全データをwavに出力しますか？"))
+    exportSawQuit = ExportAllSlices(editor, services);
+  if (keys.FirstPress(key::C) && services.Ask("クリアしますか？\n（切断位置データの内容は破棄されます）"))
+    editor.layout.markers.fill(0);
   if (keys.FirstPress(key::V) &&
-      AskUser(editor, "切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
-    WriteObjectData(editor);
+      services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
+    WriteObjectData(editor, services);
   if (keys.FirstPress(key::B) &&
-      AskUser(editor, "切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
-    ReadObjectData(editor);
-  if (keys.FirstPress(key::T)) SaveLayout(editor);
-  if (keys.FirstPress(key::Y)) LoadLayout(editor);
+      services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
+    ReadObjectData(editor, services);
+  if (keys.FirstPress(key::T)) SaveLayout(editor, services);
+  if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
   return exportSawQuit;
 }
 
 }  // namespace
 
-bool ApplyKeyCommands(SliceEditor& editor) {
-  KeyboardInput& keys = editor.platform->keyboard;
-  PreviewKeys(editor, keys);
+bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
+  KeyboardInput& keys = services.keyboard;
+  PreviewKeys(editor, services);
   StartNumberKeys(editor, keys);
   PaintKey(editor, keys);
   BpmKeys(editor, keys);
@@ -212,5 +212,5 @@ bool ApplyKeyCommands(SliceEditor& editor) {
     MeasureCommands(editor, keys);
     return false;
   }
-  return ConfirmedCommands(editor, keys);
+  return ConfirmedCommands(editor, services);
 }

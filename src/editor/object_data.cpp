@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "editor/editor_dialogs.h"
-#include "platform/platform_services.h"
 
 namespace {
 
@@ -13,10 +11,6 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
   char line[40];
   std::snprintf(line, sizeof line, "101%08d%d\r\n", position, number);
   text += line;
-}
-
-Clipboard* ClipboardOf(SliceEditor& editor) {
-  return editor.platform != nullptr ? editor.platform->ports.clipboard : nullptr;
 }
 
 }  // namespace
@@ -29,7 +23,7 @@ std::string ObjectDataText(const SliceEditor& editor) {
   std::int32_t number = editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
   // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
-    if (editor.markers[position] == 0) continue;
+    if (editor.layout.markers[position] == 0) continue;
     AppendLine(text, position, number);
     ++number;
     if (editor.ffNumbering) number = SkipPastF(number);
@@ -48,7 +42,7 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
     const char c = text[i];
     ++column;
     if (c == '\n') {
-      if (SliceEditor::InMarkerRange(position) && position < lengthTicks) result.markers[position] = 1;
+      if (InMarkerRange(position) && position < lengthTicks) result.markers[position] = 1;
       position = 0;
       column = 0;
     } else if (column >= 4 && column <= 11) {
@@ -59,19 +53,19 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
   return result;
 }
 
-void WriteObjectData(SliceEditor& editor) {
-  if (Clipboard* clipboard = ClipboardOf(editor)) clipboard->SetText(ObjectDataText(editor));
+void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
+  if (services.clipboard != nullptr) services.clipboard->SetText(ObjectDataText(editor));
 }
 
-void ReadObjectData(SliceEditor& editor) {
-  editor.markers.fill(0);
-  Clipboard* clipboard = ClipboardOf(editor);
+void ReadObjectData(SliceEditor& editor, EditorServices& services) {
+  editor.layout.markers.fill(0);
+  Clipboard* clipboard = services.clipboard;
   const std::optional<std::string> text = clipboard != nullptr ? clipboard->GetText() : std::nullopt;
   if (!text) {
-    TellUser(editor, "オブジェデータ空っぽいです。");
+    services.Tell("オブジェデータ空っぽいです。");
     return;
   }
   const ObjectDataImport import = ParseObjectData(*text, editor.lengthTicks);
-  if (!import.headerMatches) TellUser(editor, "オブジェデータじゃないっぽいです。");
-  editor.markers = import.markers;
+  if (!import.headerMatches) services.Tell("オブジェデータじゃないっぽいです。");
+  editor.layout.markers = import.markers;
 }

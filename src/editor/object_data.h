@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 
 // The header line of the object data text, CR LF included (35 bytes).
@@ -17,7 +18,7 @@ std::int32_t SkipPastF(std::int32_t number);
 std::string ObjectDataText(const SliceEditor& editor);
 
 struct ObjectDataImport {
-  std::array<std::uint8_t, MarkerCount> markers{};
+  MarkerArray markers{};
   bool headerMatches = false;
 };
 
@@ -27,6 +28,6 @@ struct ObjectDataImport {
 ObjectDataImport ParseObjectData(const std::string& text, std::int32_t lengthTicks);
 
 // Key V: the markers to the clipboard as object data text.
-void WriteObjectData(SliceEditor& editor);
+void WriteObjectData(const SliceEditor& editor, EditorServices& services);
 // Key B: object data text from the clipboard back into markers.
-void ReadObjectData(SliceEditor& editor);
+void ReadObjectData(SliceEditor& editor, EditorServices& services);

@@ -3,9 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "editor/editor_dialogs.h"
 #include "editor/save_file.h"
-#include "platform/platform_services.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -31,7 +29,7 @@ std::string SoundLoadFailureText(const std::string& path, SoundLoadError error) 
   return "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(error);
 }
 
-void ReplaceSound(SliceEditor& editor, const std::string& path) {
+void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path) {
   editor.sound.reset();
   SoundLoadResult result = LoadSound(path);
   if (result.clip) {
@@ -39,8 +37,8 @@ void ReplaceSound(SliceEditor& editor, const std::string& path) {
   } else {
     // As at start: no sound, so nothing is long enough to hold a cursor.
     editor.lengthTicks = 0;
-    TellUser(editor, SoundLoadFailureText(path, result.error));
+    services.Tell(SoundLoadFailureText(path, result.error));
   }
-  if (editor.platform) editor.platform->soundOutput.StopPreview();
+  services.soundOutput.StopPreview();
   ProbeSaveFile(editor);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/key_codes.h"
+#include "ports/key_codes.h"
 #include "screen/screen_renderer.h"
 #include "screen/utf8_decode.h"
 
@@ -129,7 +129,7 @@ DialogAnswer DialogBox::OnMouseUp(int x, int y) {
 }
 
 void DialogBox::Draw(const Framebuffer& under, Framebuffer& out) const {
-  ScreenRenderer box(nullptr, glyphs_, nullptr);
+  ScreenRenderer box(glyphs_);
   box.DrawRect(BorderColor, box_.x, box_.y, box_.width, box_.height);
   box.DrawRect(BodyColor, box_.x + 1, box_.y + 1, box_.width - 2, box_.height - 2);
   box.DrawRect(TitleBarColor, titleBar_.x, titleBar_.y, titleBar_.width, titleBar_.height);

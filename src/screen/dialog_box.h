@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/framebuffer.h"
-#include "screen/glyph_source.h"
+#include "ports/framebuffer.h"
+#include "ports/glyph_source.h"
 
 // A modal question (yes/no) or notice (OK) drawn over the last shown frame.
 // The platform feeds it keys and clicks; it says when it is answered.

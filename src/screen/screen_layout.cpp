@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/platform_services.h"
 #include "screen/screen_texts.h"
 #include "slicing/tick_mapping.h"
 
@@ -77,7 +76,7 @@ void DrawWaveform(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
   if (editor.Bpm100() <= 0) return;
   // The frame under the cursor, mapped as the slicer maps ticks.
-  const std::int64_t cursorFrame = TickToSample(editor, editor.cursor);
+  const std::int64_t cursorFrame = TickToSample(editor.SoundTickGrid(), editor.cursor);
   for (int slot = 0; slot < sound.channels; ++slot) {
     // Rows from the third on lie below the screen, and a bar never reaches
     // more than 192 rows above its zero line.
@@ -114,7 +113,7 @@ void DrawFrameLines(ScreenRenderer& renderer) {
 void DrawMarkers(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
   const std::int64_t last = std::min<std::int64_t>(pageStart + PageTicks - 1, MarkerEnd);
   for (std::int64_t tick = std::max<std::int64_t>(pageStart, 0); tick <= last; ++tick) {
-    if (editor.markers[static_cast<std::size_t>(tick)] == 0) continue;
+    if (editor.layout.markers[static_cast<std::size_t>(tick)] == 0) continue;
     const std::int64_t t = tick - pageStart;
     renderer.DrawRect(MarkerColour, ColumnX(t), TickRow(t), ColumnWidth, 1);
   }
@@ -135,9 +134,7 @@ void DrawCursor(ScreenRenderer& renderer, int cursorInPage, std::int32_t frameCo
 
 }  // namespace
 
-void DrawScreen(const SliceEditor& editor) {
-  if (!editor.platform) return;
-  ScreenRenderer& renderer = editor.platform->renderer;
+void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter) {
   const std::int64_t pageStart = editor.cursor / PageTicks * PageTicks;
   const int cursorInPage = editor.cursor % PageTicks;
   const bool drawSound = Drawable(editor.sound.get());
@@ -150,5 +147,5 @@ void DrawScreen(const SliceEditor& editor) {
   DrawFrameLines(renderer);
   DrawMarkers(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
-  DrawCursor(renderer, cursorInPage, editor.platform->keyboard.FrameCounter());
+  DrawCursor(renderer, cursorInPage, frameCounter);
 }

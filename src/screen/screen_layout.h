@@ -1,5 +1,9 @@
 #pragma once
-#include "editor/slice_editor.h"
+#include <cstdint>
 
-// Draws the editor screen into the open frame; reads the editor, changes nothing.
-void DrawScreen(const SliceEditor& editor);
+#include "editor/slice_editor.h"
+#include "screen/screen_renderer.h"
+
+// Draws the editor screen into the renderer's open frame; reads the editor,
+// changes nothing. The cursor blinks on `frameCounter` (keyboard updates).
+void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter);

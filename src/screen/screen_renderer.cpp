@@ -85,8 +85,7 @@ double Snapped(double v) {
 
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(Presenter* presenter, GlyphSource* glyphs, Clock* clock)
-    : presenter_(presenter), glyphs_(glyphs), clock_(clock) {
+ScreenRenderer::ScreenRenderer(GlyphSource* glyphs) : glyphs_(glyphs) {
   BeginFrame();
 }
 
@@ -211,8 +210,3 @@ void ScreenRenderer::DrawString(int x, int y, const std::string& text) {
   }
 }
 
-void ScreenRenderer::PresentFrame() {
-  if (presenter_) presenter_->Present(frame_);
-  if (clock_) clock_->SleepMs(1);
-  BeginFrame();
-}

@@ -2,15 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/presenter.h"
-#include "screen/framebuffer.h"
-#include "screen/glyph_source.h"
+#include "ports/framebuffer.h"
+#include "ports/glyph_source.h"
 
 enum BlendMode { BlendNormal, BlendAdditive };
 
-// Draws into the 640 × 480 framebuffer with the screen's pixel rules and hands
-// finished frames to the presenter. Any port may be null (headless use).
+// Draws into the 640 × 480 framebuffer with the screen's pixel rules. The
+// glyph source may be null (headless use): texts are then not drawn.
 //
 // Blending works channel by channel with alpha A as a fraction of 255, each
 // product rounded to the nearest whole value:
@@ -24,7 +22,7 @@ class ScreenRenderer {
   static constexpr int TextClipWidth = 640;      // a text draws only in x .. x + 640
   static constexpr int TextClipHeight = 128;     // and in y .. y + 128
 
-  ScreenRenderer(Presenter* presenter, GlyphSource* glyphs, Clock* clock);
+  explicit ScreenRenderer(GlyphSource* glyphs);
 
   // Clears to opaque black.
   void BeginFrame();
@@ -36,10 +34,10 @@ class ScreenRenderer {
   // clipped to x..x+640, y..y+128. Glyphs always blend normally by their
   // coverage, whatever the blend mode. Draws nothing without a usable glyph source.
   void DrawString(int x, int y, const std::string& text);
-  // Presents, sleeps 1 ms, and begins the next frame.
-  void PresentFrame();
-
   const Framebuffer& Frame() const { return frame_; }
+  // The finished frame for a presenter, which may take its pixels: the next
+  // frame begins with BeginFrame, which clears them all.
+  Framebuffer& FrameToPresent() { return frame_; }
   BlendMode Mode() const { return mode_; }
 
  private:
@@ -51,9 +49,7 @@ class ScreenRenderer {
   void DrawTurnedRect(std::uint32_t color, int x, int y, int width, int height, double angle);
   void DrawGlyph(const GlyphBitmap& glyph, int penX, int baseline, const Clip& clip);
 
-  Presenter* presenter_;
   GlyphSource* glyphs_;
-  Clock* clock_;
   Framebuffer frame_;
   BlendMode mode_ = BlendNormal;
 };

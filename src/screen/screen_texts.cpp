@@ -1,6 +1,6 @@
 #include "screen/screen_texts.h"
 
-#include "editor/format_text.h"
+#include "base/format_text.h"
 
 std::string SoundFormatLine(const SoundClip& sound) {
   return FormatText("SmpRate:%d　BitRate:%d　Channel:%s　Samples:%lld", sound.sampleRate, sound.bitsPerSample,
@@ -48,9 +48,9 @@ const std::array<ScreenText, 12>& KeyListLines() {
 
 std::array<ScreenText, 7> ParameterLines(const SliceEditor& editor) {
   return {{
-      {342, FormatText("[1..4]　　　BPM：%d.%02d", editor.bpmWhole, editor.bpmHundredths)},
-      {360, FormatText("[5][6]　　 末端：%dms", editor.tailMs)},
-      {378, FormatText("[7][8]　 ずらし：%d", -editor.shift)},
+      {342, FormatText("[1..4]　　　BPM：%d.%02d", editor.layout.bpmWhole, editor.layout.bpmHundredths)},
+      {360, FormatText("[5][6]　　 末端：%dms", editor.layout.tailMs)},
+      {378, FormatText("[7][8]　 ずらし：%d", -editor.layout.shift)},
       {396, FormatText("[0] 　　FF定義：%s", editor.ffNumbering ? "ON" : "OFF")},
       {414, FormatText("[Q][W]　 .GLID：%d", editor.grid)},
       {432, "[A][S] 始番号：" + StartNumberDigits(editor.startNumber)},

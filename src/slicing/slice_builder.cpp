@@ -5,14 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <vector>
 
-#include "platform/platform_services.h"
-#include "sound/byte_file.h"
+#include "base/byte_file.h"
 #include "sound/wav_writer.h"
 
 namespace {
@@ -203,15 +200,6 @@ std::int64_t LastLoudGroup(ValueAt valueAt, std::int64_t entryCount, std::int64_
   while (j >= 0 && Magnitude(valueAt(j)) <= threshold && Magnitude(valueAt(j + 2)) <= threshold) j -= 4;
   return j;
 }
-
-// Only a file (or a link standing in its place) is removed, never a folder of that name.
-void RemovePartialFile(const std::string& fileName) {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(fileName, error);
-  if (error || std::filesystem::is_directory(status) || !std::filesystem::exists(status)) return;
-  std::filesystem::remove(fileName, error);
-}
-
 
 // The export's direct path. An export writes hundreds of slices, each mostly a
 // plain copy of the sound; building every slice as a record four times its
@@ -426,19 +414,13 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
 
 bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
   if (WriteWholeFile(fileName, bytes)) return true;
-  RemovePartialFile(fileName);
+  RemoveFileOnly(fileName);
   return false;
 }
 
-bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
-                std::int32_t endFrame, std::int32_t tailMs, bool preview) {
-  if (!editor.sound) return true;
-  if (!preview) {
-    std::vector<std::uint8_t> bytes;
-    SliceWavBytes(*editor.sound, startFrame, endFrame, tailMs, editor.silenceDb, bytes);
-    return WriteSliceBytes(fileName, bytes);
-  }
-  SoundClip slice = ShapeSlice(*editor.sound, startFrame, endFrame, tailMs);
-  if (CutSilence(slice, editor.silenceDb) && editor.platform) editor.platform->soundOutput.PlayPreview(slice);
-  return true;
+std::optional<SoundClip> BuildSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame,
+                                    std::int32_t tailMs, std::int32_t silenceDb) {
+  SoundClip slice = ShapeSlice(source, startFrame, endFrame, tailMs);
+  if (!CutSilence(slice, silenceDb)) return std::nullopt;
+  return slice;
 }

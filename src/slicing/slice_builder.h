@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "editor/slice_editor.h"
 #include "sound/sound_clip.h"
 
 // One slice of `source` (value form) between two frame indices, shaped but not
@@ -31,9 +31,7 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
 // written; a partly written file is removed.
 bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
-// Shapes and cuts one slice of the editor's sound with its silence setting;
-// then plays it (preview, only when something is left) or writes it as a WAV
-// file (always; a silent slice gives a WAV with no data). False only when the
-// file could not be written; a partly written file is removed.
-bool BuildSlice(const SliceEditor& editor, const std::string& fileName, std::int32_t startFrame,
-                std::int32_t endFrame, std::int32_t tailMs, bool preview);
+// One slice shaped and cut with `silenceDb`, as the preview plays it; nothing
+// when no sound is left after the cut.
+std::optional<SoundClip> BuildSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame,
+                                    std::int32_t tailMs, std::int32_t silenceDb);

@@ -6,13 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "slicing/slice_frames.h"
 #include "sound/sound_clip.h"
-
-// The frames one exported slice covers.
-struct SliceFrames {
-  std::int32_t startFrame = 0;
-  std::int32_t endFrame = 0;
-};
 
 // Makes the WAV bytes of each slice of an export on other threads, a few
 // slices ahead of the one being written: the kernel's file writes and the

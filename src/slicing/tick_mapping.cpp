@@ -3,12 +3,11 @@
 #include <cmath>
 #include <limits>
 
-std::int32_t TickToSample(const SliceEditor& editor, std::int64_t tick) {
-  if (!editor.sound) return 0;
+std::int32_t TickToSample(const TickGrid& grid, std::int64_t tick) {
   // The evaluation order is part of the result: at 44.1 kHz and 120.00 BPM
   // tick 1128 gives 518174, where exact arithmetic would give 518175.
   const double frames =
-      ((static_cast<double>(tick) + editor.shift * 0.25) * editor.sound->sampleRate / editor.Bpm100()) * 125;
+      ((static_cast<double>(tick) + grid.shift * 0.25) * grid.sampleRate / grid.bpm100) * 125;
   if (!std::isfinite(frames)) return 0;  // BPM 0 before the frame has normalised it
   constexpr double lowest = std::numeric_limits<std::int32_t>::min();
   constexpr double highest = std::numeric_limits<std::int32_t>::max();

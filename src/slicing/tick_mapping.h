@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "editor/slice_editor.h"
+#include "slicing/ticks.h"
 
-// Tick to frame index of the loaded sound, with the editor's shift and BPM.
-std::int32_t TickToSample(const SliceEditor& editor, std::int64_t tick);
+// Tick to frame index of the sound, with the grid's shift and BPM; 0 without
+// a sound (rate 0) or at BPM 0.
+std::int32_t TickToSample(const TickGrid& grid, std::int64_t tick);

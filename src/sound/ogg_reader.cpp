@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "sound/byte_file.h"
+#include "base/byte_file.h"
 #include "sound/ogg_memory.h"
 #include "sound/ogg_parts.h"
 

@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/byte_file.h"
 #include "sound/ogg_reader.h"
 #include "sound/wav_reader.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The old rule by name alone: a next-to-last character 'g' means Ogg Vorbis.
 bool NameSaysOgg(const std::string& path) { return path.size() >= 2 && path[path.size() - 2] == 'g'; }
@@ -21,7 +18,7 @@ bool IsOgg(std::span<const std::uint8_t> head, const std::string& path) {
   return NameSaysOgg(path);
 }
 
-SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::string& path, const LoadSplit& split) {
+SoundLoadResult Decode(FileHandle file, const std::string& path, const LoadSplit& split) {
   std::uint8_t headBytes[12];
   const std::size_t headSize = std::fread(headBytes, 1, sizeof headBytes, file.get());
   const std::span<const std::uint8_t> head(headBytes, headSize);
@@ -35,7 +32,7 @@ SoundLoadResult Decode(std::unique_ptr<std::FILE, FileCloser> file, const std::s
 }  // namespace
 
 SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  FileHandle file = OpenForReading(path);
   if (!file) return {std::nullopt, SoundLoadError::CannotOpen};
   SoundLoadResult result = Decode(std::move(file), path, split);
   if (result.clip) result.clip->path = path;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sound/byte_file.h"
+#include "base/byte_file.h"
 
 namespace {
 

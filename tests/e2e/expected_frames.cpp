@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/run_editor.h"
-#include "platform/platform_services.h"
-#include "platform/sdl/freetype_glyph_source.h"
-#include "platform/sdl/png_file.h"
+#include "program/frame_loop.h"
+#include "program/platform_services.h"
+#include "platform/linux/freetype_glyph_source.h"
+#include "support_png/png_file.h"
 #include "support/scripted_ports.h"
 
 int main(int argc, char** argv) {
@@ -27,12 +27,11 @@ int main(int argc, char** argv) {
   PlatformServices platform(ports);
   platform.droppedPaths.slots[0] = argv[1];
   SliceEditor editor;
-  editor.platform = &platform;
 
   std::vector<Framebuffer> distinct;
   for (int frame = 0; frame < 8; ++frame) {
     clock.now += 17;
-    RunFrame(editor);
+    RunFrame(editor, platform);
     bool seen = false;
     for (const Framebuffer& f : distinct) seen = seen || f.pixels == presenter.last.pixels;
     if (!seen) distinct.push_back(presenter.last);

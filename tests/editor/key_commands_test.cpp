@@ -53,35 +53,40 @@ std::vector<std::int32_t> Changes(std::int32_t start, const std::vector<std::int
 
 }  // namespace
 
+std::int32_t& Shift(SliceEditor& editor) { return editor.layout.shift; }
+std::int32_t& Tail(SliceEditor& editor) { return editor.layout.tailMs; }
+std::int32_t& StartNumber(SliceEditor& editor) { return editor.startNumber; }
+std::int32_t& Grid(SliceEditor& editor) { return editor.grid; }
+
 TEST(KeyCommands, OneFieldKeysAndTheirBounds) {
   struct Case {
     const char* what;
-    std::int32_t SliceEditor::*field;
+    std::int32_t& (*field)(SliceEditor&);
     std::int32_t before;
     int code;
     std::int32_t after;
   } cases[] = {
-      {"shift down", &SliceEditor::shift, -4, key::Digit8, -5},
-      {"shift at its low end", &SliceEditor::shift, -48, key::Digit8, -48},
-      {"shift up", &SliceEditor::shift, 47, key::Digit7, 48},
-      {"shift at its high end", &SliceEditor::shift, 48, key::Digit7, 48},
-      {"tail down", &SliceEditor::tailMs, 40, key::Digit5, 39},
-      {"tail at 0", &SliceEditor::tailMs, 0, key::Digit5, 0},
-      {"tail up", &SliceEditor::tailMs, 999, key::Digit6, 1000},
-      {"tail at 1000", &SliceEditor::tailMs, 1000, key::Digit6, 1000},
-      {"start number at 1", &SliceEditor::startNumber, 1, key::A, 1},
-      {"start number at 1295", &SliceEditor::startNumber, 1295, key::S, 1295},
-      {"start number down", &SliceEditor::startNumber, 100, key::A, 99},
-      {"grid Q at 8", &SliceEditor::grid, 8, key::Q, 192},
-      {"grid W at 192", &SliceEditor::grid, 192, key::W, 8},
-      {"grid Q at 16", &SliceEditor::grid, 16, key::Q, 12},
-      {"grid W at 16", &SliceEditor::grid, 16, key::W, 24},
+      {"shift down", Shift, -4, key::Digit8, -5},
+      {"shift at its low end", Shift, -48, key::Digit8, -48},
+      {"shift up", Shift, 47, key::Digit7, 48},
+      {"shift at its high end", Shift, 48, key::Digit7, 48},
+      {"tail down", Tail, 40, key::Digit5, 39},
+      {"tail at 0", Tail, 0, key::Digit5, 0},
+      {"tail up", Tail, 999, key::Digit6, 1000},
+      {"tail at 1000", Tail, 1000, key::Digit6, 1000},
+      {"start number at 1", StartNumber, 1, key::A, 1},
+      {"start number at 1295", StartNumber, 1295, key::S, 1295},
+      {"start number down", StartNumber, 100, key::A, 99},
+      {"grid Q at 8", Grid, 8, key::Q, 192},
+      {"grid W at 192", Grid, 192, key::W, 8},
+      {"grid Q at 16", Grid, 16, key::Q, 12},
+      {"grid W at 16", Grid, 16, key::W, 24},
   };
   for (const Case& c : cases) {
     Session session;
-    session.Editor().*c.field = c.before;
+    c.field(session.Editor()) = c.before;
     session.Tap(c.code);
-    EXPECT_EQ(session.Editor().*c.field, c.after) << c.what;
+    EXPECT_EQ(c.field(session.Editor()), c.after) << c.what;
   }
 }
 
@@ -101,11 +106,11 @@ TEST(KeyCommands, BpmCarriesOnlyAtTheEdgesAndStopsAt30) {
   };
   for (const Case& c : cases) {
     Session session;
-    session.Editor().bpmWhole = c.whole;
-    session.Editor().bpmHundredths = c.hundredths;
+    session.Editor().layout.bpmWhole = c.whole;
+    session.Editor().layout.bpmHundredths = c.hundredths;
     session.Tap(c.code);
-    EXPECT_EQ(session.Editor().bpmWhole, c.wholeAfter) << c.whole << "." << c.hundredths;
-    EXPECT_EQ(session.Editor().bpmHundredths, c.hundredthsAfter) << c.whole << "." << c.hundredths;
+    EXPECT_EQ(session.Editor().layout.bpmWhole, c.wholeAfter) << c.whole << "." << c.hundredths;
+    EXPECT_EQ(session.Editor().layout.bpmHundredths, c.hundredthsAfter) << c.whole << "." << c.hundredths;
   }
 }
 
@@ -241,7 +246,7 @@ TEST(KeyCommands, ZHeldPaintsWhileTheCursorMoves) {
   Session session;
   session.LoadSound(SoundLastingTicks(3840));
   session.Editor().cursor = 48;
-  session.Editor().markers[72] = 1;  // painting writes the value of the first stroke, it does not toggle
+  session.Editor().layout.markers[72] = 1;  // painting writes the value of the first stroke, it does not toggle
   session.Press(key::Z);
   session.Frames(2);
   for (int i = 0; i < 3; ++i) session.Tap(key::Up);
@@ -264,7 +269,7 @@ TEST(KeyCommands, CtrlXThenCtrlVMovesAMeasure) {
   Session session;
   session.LoadSound(SoundLastingTicks(3840));
   SliceEditor& editor = session.Editor();
-  for (int t : {192, 240, 288, 600, 676}) editor.markers[t] = 1;
+  for (int t : {192, 240, 288, 600, 676}) editor.layout.markers[t] = 1;
   editor.cursor = 204;
   session.Press(key::LeftCtrl);
   session.Tap(key::X);
@@ -281,7 +286,7 @@ TEST(KeyCommands, CtrlCCopiesSilentlyAndCAsksToClear) {
   Session session;
   session.LoadSound(SoundLastingTicks(3840));
   SliceEditor& editor = session.Editor();
-  for (int t : {24, 100, 2000}) editor.markers[t] = 1;
+  for (int t : {24, 100, 2000}) editor.layout.markers[t] = 1;
 
   session.Press(key::LeftCtrl);
   session.Tap(key::C);

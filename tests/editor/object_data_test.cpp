@@ -25,7 +25,7 @@ std::vector<int> NumbersIn(const std::string& text) {
 
 SliceEditor EditorWithMarkers(std::initializer_list<int> positions) {
   SliceEditor editor;
-  for (int p : positions) editor.markers[p] = 1;
+  for (int p : positions) editor.layout.markers[p] = 1;
   return editor;
 }
 
@@ -63,7 +63,7 @@ TEST(ObjectDataText, TheEndPositionIsNeverWritten) {
 
 TEST(ObjectDataText, SevenHundredMarkersAreAllExported) {
   SliceEditor editor;
-  for (int i = 0; i < 700; ++i) editor.markers[i * 48] = 1;
+  for (int i = 0; i < 700; ++i) editor.layout.markers[i * 48] = 1;
   const std::string text = ObjectDataText(editor);
   EXPECT_GT(text.size(), 10000u);
   const std::vector<int> numbers = NumbersIn(text);
@@ -108,18 +108,18 @@ TEST(ObjectDataClipboard, ExportReplacesTheClipboardAndImportReadsItBack) {
   session.LoadSound(SoundLastingTicks(960));
   SliceEditor& editor = session.Editor();
   editor.lengthTicks = 960;
-  editor.markers[0] = editor.markers[96] = editor.markers[192] = 1;
+  editor.layout.markers[0] = editor.layout.markers[96] = editor.layout.markers[192] = 1;
   session.clipboard.text = "something else";
   const SliceEditor before = editor;
-  WriteObjectData(editor);
+  WriteObjectData(editor, session.Services());
   EXPECT_EQ(session.clipboard.text, kHeader + "101000000001\r\n101000000962\r\n101000001923\r\n");
-  EXPECT_EQ(editor.markers, before.markers);
+  EXPECT_EQ(editor.layout.markers, before.layout.markers);
 
-  editor.markers.fill(0);
-  editor.markers[500] = 1;
-  ReadObjectData(editor);
+  editor.layout.markers.fill(0);
+  editor.layout.markers[500] = 1;
+  ReadObjectData(editor, session.Services());
   EXPECT_TRUE(session.dialogs.shown.empty());
-  EXPECT_EQ(editor.markers, before.markers);
+  EXPECT_EQ(editor.layout.markers, before.layout.markers);
   EXPECT_EQ(editor.startNumber, before.startNumber);
 }
 
@@ -127,12 +127,12 @@ TEST(ObjectDataClipboard, EmptyClipboardClearsTheMarkersAndSaysSo) {
   Session session;
   SliceEditor& editor = session.Editor();
   editor.lengthTicks = 960;
-  editor.markers[0] = editor.markers[96] = 1;
-  ReadObjectData(editor);
+  editor.layout.markers[0] = editor.layout.markers[96] = 1;
+  ReadObjectData(editor, session.Services());
   ASSERT_EQ(session.dialogs.shown.size(), 1u);
   EXPECT_EQ(session.dialogs.shown[0].text, kEmptyNotice);
   EXPECT_EQ(session.dialogs.shown[0].title, "info.");
-  for (std::uint8_t marker : editor.markers) ASSERT_EQ(marker, 0);
+  for (std::uint8_t marker : editor.layout.markers) ASSERT_EQ(marker, 0);
 }
 
 TEST(ObjectDataClipboard, WrongHeaderWarnsAndStillReads) {
@@ -140,22 +140,22 @@ TEST(ObjectDataClipboard, WrongHeaderWarnsAndStillReads) {
   SliceEditor& editor = session.Editor();
   editor.lengthTicks = 960;
   session.clipboard.text = "BMSE ClipBoard Object Data Format!\n101000000961\r\n";
-  ReadObjectData(editor);
+  ReadObjectData(editor, session.Services());
   ASSERT_EQ(session.dialogs.shown.size(), 1u);
   EXPECT_EQ(session.dialogs.shown[0].text, kNotObjectDataNotice);
   EXPECT_EQ(session.dialogs.shown[0].title, "info.");
-  EXPECT_EQ(editor.markers[96], 1);
+  EXPECT_EQ(editor.layout.markers[96], 1);
 }
 
 TEST(ObjectDataClipboard, EmptyImportLeavesOnlyPositionZeroAfterAFrame) {
   Session session;
   session.LoadSound(SoundLastingTicks(960));
   session.Frames(1);
-  session.Editor().markers[96] = 1;
-  ReadObjectData(session.Editor());
+  session.Editor().layout.markers[96] = 1;
+  ReadObjectData(session.Editor(), session.Services());
   session.Frames(1);
-  EXPECT_EQ(session.Editor().markers[0], 1);
-  EXPECT_EQ(session.Editor().markers[96], 0);
+  EXPECT_EQ(session.Editor().layout.markers[0], 1);
+  EXPECT_EQ(session.Editor().layout.markers[96], 0);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ TEST(ObjectDataKeys, VExportsAndBImportsInRealFrames) {
   Session session;
   session.LoadSound(SoundLastingTicks(960));
   session.Frames(1);
-  session.Editor().markers[96] = 1;
+  session.Editor().layout.markers[96] = 1;
   session.Answer(true);
   session.Tap(key::V);
   EXPECT_EQ(session.clipboard.text, kHeader + "101000000001\r\n101000000962\r\n");
@@ -174,9 +174,9 @@ TEST(ObjectDataKeys, VExportsAndBImportsInRealFrames) {
   session.clipboard.text = kHeader + "101000001921\r\n";
   session.Answer(true);
   session.Tap(key::B);
-  EXPECT_EQ(session.Editor().markers[96], 0);
-  EXPECT_EQ(session.Editor().markers[192], 1);
-  EXPECT_EQ(session.Editor().markers[0], 1) << "position 0 is set again by the frame";
+  EXPECT_EQ(session.Editor().layout.markers[96], 0);
+  EXPECT_EQ(session.Editor().layout.markers[192], 1);
+  EXPECT_EQ(session.Editor().layout.markers[0], 1) << "position 0 is set again by the frame";
 }
 
 }  // namespace

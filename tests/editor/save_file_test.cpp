@@ -28,7 +28,7 @@ struct SavingSession : Session {
     SoundClip clip = SoundLastingTicks(960);
     clip.path = (folder / "loop.wav").string();
     LoadSound(std::move(clip));
-    Editor().markers[0] = 1;
+    Editor().layout.markers[0] = 1;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -51,8 +51,8 @@ TEST(SaveFileName, DropsTheLastFourCharactersWhateverTheyAre) {
 
 TEST(SaveFileBytes, LayoutOfTheDefaults) {
   SliceEditor editor;
-  editor.markers[0] = 1;
-  EXPECT_EQ(SaveFileBytes(editor), DefaultLayoutBytes());
+  editor.layout.markers[0] = 1;
+  EXPECT_EQ(SaveFileBytes(editor.layout), DefaultLayoutBytes());
 }
 
 TEST(SaveFileBytes, NumbersAreBigEndianAndTheShiftIsBiased) {
@@ -68,15 +68,15 @@ TEST(SaveFileBytes, NumbersAreBigEndianAndTheShiftIsBiased) {
   };
   for (const Case& c : cases) {
     SliceEditor editor;
-    editor.bpmWhole = c.bpmWhole;
-    editor.bpmHundredths = c.bpmHundredths;
-    editor.tailMs = c.tailMs;
-    editor.shift = c.shift;
-    const auto bytes = SaveFileBytes(editor);
+    editor.layout.bpmWhole = c.bpmWhole;
+    editor.layout.bpmHundredths = c.bpmHundredths;
+    editor.layout.tailMs = c.tailMs;
+    editor.layout.shift = c.shift;
+    const auto bytes = SaveFileBytes(editor.layout);
     ASSERT_EQ(bytes.size(), 49160u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 7), c.head) << c.bpmWhole << " " << c.shift;
     if (c.bpmWhole < 65536) {
-      const std::optional<SavedLayout> back = ParseSaveFile(bytes);
+      const std::optional<SliceLayout> back = ParseSaveFile(bytes);
       ASSERT_TRUE(back.has_value());
       EXPECT_EQ(back->bpmWhole, c.bpmWhole);
       EXPECT_EQ(back->bpmHundredths, c.bpmHundredths);
@@ -102,7 +102,7 @@ TEST(ProbeSaveFile, FollowsWhetherTheFileExists) {
 TEST(SaveLayout, YesWritesTheLayoutAndNoteItExists) {
   SavingSession session;
   session.Answer(true);
-  SaveLayout(session.Editor());
+  SaveLayout(session.Editor(), session.Services());
   EXPECT_EQ(session.Texts(), std::vector<std::string>{kSaveQuestion});
   EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
   EXPECT_TRUE(session.dialogs.shown[0].question);
@@ -127,7 +127,7 @@ TEST(SaveLayout, AnswersOtherThanYesWriteNothing) {
     WriteFileBytes(session.saveFile, {1, 2, 3});
     session.Editor().savedDataExists = c.savedDataExists;
     for (bool answer : c.answers) session.Answer(answer);
-    SaveLayout(session.Editor());
+    SaveLayout(session.Editor(), session.Services());
     EXPECT_EQ(session.Texts(), c.asked);
     EXPECT_EQ(ReadFileBytes(session.saveFile), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(session.Editor().savedDataExists, c.savedDataExists);
@@ -140,7 +140,7 @@ TEST(SaveLayout, OverwritesAfterTwoYeses) {
   session.Editor().savedDataExists = true;
   session.Answer(true);
   session.Answer(true);
-  SaveLayout(session.Editor());
+  SaveLayout(session.Editor(), session.Services());
   EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, kOverwriteQuestion}));
   EXPECT_EQ(ReadFileBytes(session.saveFile), DefaultLayoutBytes());
 }
@@ -148,7 +148,7 @@ TEST(SaveLayout, OverwritesAfterTwoYeses) {
 TEST(SaveLayout, WithoutASoundDoesNothingAndAsksNothing) {
   Session session;
   session.Answer(true);
-  SaveLayout(session.Editor());
+  SaveLayout(session.Editor(), session.Services());
   EXPECT_TRUE(session.dialogs.shown.empty());
   EXPECT_FALSE(session.Editor().savedDataExists);
 }
@@ -162,7 +162,7 @@ TEST(SaveLayout, FailedWriteKeepsTheOldFileAndSaysSo) {
   std::filesystem::create_directory(session.saveFile.string() + ".tmp");
   session.Answer(true);
   session.Answer(true);
-  SaveLayout(session.Editor());
+  SaveLayout(session.Editor(), session.Services());
 
   ASSERT_EQ(session.dialogs.shown.size(), 3u);
   EXPECT_EQ(session.dialogs.shown[2].text, "missった");
@@ -178,7 +178,7 @@ TEST(SaveLayout, UnwritableFolderSaysSoAndNothingExists) {
   clip.path = (session.folder / "gone" / "loop.wav").string();
   session.LoadSound(std::move(clip));
   session.Answer(true);
-  SaveLayout(session.Editor());
+  SaveLayout(session.Editor(), session.Services());
   EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, "missった"}));
   EXPECT_FALSE(session.Editor().savedDataExists);
 }
@@ -187,7 +187,7 @@ TEST(LoadLayout, WithoutSavedDataOnlySaysSo) {
   SavingSession session;
   WriteFileBytes(session.saveFile, DefaultLayoutBytes());  // present, but not probed
   session.Answer(true);
-  LoadLayout(session.Editor());
+  LoadLayout(session.Editor(), session.Services());
   ASSERT_EQ(session.dialogs.shown.size(), 1u);
   EXPECT_EQ(session.dialogs.shown[0].text, "保存データは無いようです。");
   EXPECT_EQ(session.dialogs.shown[0].title, "");
@@ -209,21 +209,21 @@ TEST(LoadLayout, YesReadsTheLayoutAndLeavesTheRest) {
   editor.cursor = 48;
   editor.grid = 8;
   editor.startNumber = 9;
-  editor.markers[500] = 1;
+  editor.layout.markers[500] = 1;
   editor.measureBuffer[3] = 1;
 
   session.Answer(true);
-  LoadLayout(editor);
+  LoadLayout(editor, session.Services());
   EXPECT_EQ(session.Texts(), std::vector<std::string>{kLoadQuestion});
   EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
-  EXPECT_EQ(editor.bpmWhole, 20);
-  EXPECT_EQ(editor.bpmHundredths, 50);
-  EXPECT_EQ(editor.tailMs, 256);
-  EXPECT_EQ(editor.shift, 48);
-  EXPECT_EQ(editor.markers[0], 1);
-  EXPECT_EQ(editor.markers[96], 1);
-  EXPECT_EQ(editor.markers[49152], 1);
-  EXPECT_EQ(editor.markers[500], 0);
+  EXPECT_EQ(editor.layout.bpmWhole, 20);
+  EXPECT_EQ(editor.layout.bpmHundredths, 50);
+  EXPECT_EQ(editor.layout.tailMs, 256);
+  EXPECT_EQ(editor.layout.shift, 48);
+  EXPECT_EQ(editor.layout.markers[0], 1);
+  EXPECT_EQ(editor.layout.markers[96], 1);
+  EXPECT_EQ(editor.layout.markers[49152], 1);
+  EXPECT_EQ(editor.layout.markers[500], 0);
   EXPECT_EQ(editor.cursor, 48);
   EXPECT_EQ(editor.grid, 8);
   EXPECT_EQ(editor.startNumber, 9);
@@ -238,10 +238,10 @@ TEST(LoadLayout, NoOrAMissingFileChangesNothing) {
     session.Editor().savedDataExists = true;
     session.Answer(!fileThere);  // no to an existing file; yes to one removed since the probe
     const SliceEditor before = session.Editor();
-    LoadLayout(session.Editor());
+    LoadLayout(session.Editor(), session.Services());
     EXPECT_EQ(session.Texts(), std::vector<std::string>{kLoadQuestion});
-    EXPECT_EQ(session.Editor().markers, before.markers);
-    EXPECT_EQ(session.Editor().bpmWhole, before.bpmWhole);
+    EXPECT_EQ(session.Editor().layout.markers, before.layout.markers);
+    EXPECT_EQ(session.Editor().layout.bpmWhole, before.layout.bpmWhole);
   }
 }
 
@@ -252,43 +252,43 @@ TEST(LoadLayout, ShortFileIsRefusedWithANotice) {
   bytes.pop_back();
   WriteFileBytes(session.saveFile, bytes);
   session.Editor().savedDataExists = true;
-  session.Editor().markers[192] = 1;
+  session.Editor().layout.markers[192] = 1;
   const SliceEditor before = session.Editor();
   session.Answer(true);
-  LoadLayout(session.Editor());
+  LoadLayout(session.Editor(), session.Services());
 
   ASSERT_EQ(session.dialogs.shown.size(), 2u);
   EXPECT_FALSE(session.dialogs.shown[1].question);
-  EXPECT_EQ(session.Editor().bpmWhole, before.bpmWhole);
-  EXPECT_EQ(session.Editor().markers, before.markers);
+  EXPECT_EQ(session.Editor().layout.bpmWhole, before.layout.bpmWhole);
+  EXPECT_EQ(session.Editor().layout.markers, before.layout.markers);
 }
 
 TEST(SaveFile, SaveThenLoadGivesTheLayoutBack) {
   SavingSession session;
   SliceEditor& editor = session.Editor();
-  editor.bpmWhole = 174;
-  editor.bpmHundredths = 25;
-  editor.tailMs = 999;
-  editor.shift = -17;
-  editor.markers[12] = editor.markers[49151] = 1;
+  editor.layout.bpmWhole = 174;
+  editor.layout.bpmHundredths = 25;
+  editor.layout.tailMs = 999;
+  editor.layout.shift = -17;
+  editor.layout.markers[12] = editor.layout.markers[49151] = 1;
   const SliceEditor saved = editor;
   session.Answer(true);
-  SaveLayout(editor);
+  SaveLayout(editor, session.Services());
 
-  editor.bpmWhole = 90;
-  editor.shift = 3;
-  editor.markers.fill(0);
+  editor.layout.bpmWhole = 90;
+  editor.layout.shift = 3;
+  editor.layout.markers.fill(0);
   session.Answer(true);
-  LoadLayout(editor);
-  EXPECT_EQ(editor.bpmWhole, saved.bpmWhole);
-  EXPECT_EQ(editor.bpmHundredths, saved.bpmHundredths);
-  EXPECT_EQ(editor.tailMs, saved.tailMs);
-  EXPECT_EQ(editor.shift, saved.shift);
-  EXPECT_EQ(editor.markers, saved.markers);
+  LoadLayout(editor, session.Services());
+  EXPECT_EQ(editor.layout.bpmWhole, saved.layout.bpmWhole);
+  EXPECT_EQ(editor.layout.bpmHundredths, saved.layout.bpmHundredths);
+  EXPECT_EQ(editor.layout.tailMs, saved.layout.tailMs);
+  EXPECT_EQ(editor.layout.shift, saved.layout.shift);
+  EXPECT_EQ(editor.layout.markers, saved.layout.markers);
 
   const SaveFileReadResult read = ReadSaveFile(session.saveFile.string());
   ASSERT_EQ(read.error, SaveFileError::None);
-  EXPECT_EQ(read.layout->markers, saved.markers);
+  EXPECT_EQ(read.layout->markers, saved.layout.markers);
 }
 
 }  // namespace
@@ -298,18 +298,18 @@ namespace {
 TEST(SaveFileKeys, TSavesAndYLoadsInRealFrames) {
   SavingSession session;
   session.Frames(1);
-  session.Editor().markers[48] = 1;
+  session.Editor().layout.markers[48] = 1;
   session.Answer(true);
   session.Tap(key::T);
   EXPECT_EQ(session.Texts(), std::vector<std::string>{kSaveQuestion});
   ASSERT_TRUE(std::filesystem::exists(session.saveFile));
   EXPECT_TRUE(session.Editor().savedDataExists);
 
-  session.Editor().markers[48] = 0;
+  session.Editor().layout.markers[48] = 0;
   session.Answer(true);
   session.Tap(key::Y);
   EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, kLoadQuestion}));
-  EXPECT_EQ(session.Editor().markers[48], 1);
+  EXPECT_EQ(session.Editor().layout.markers[48], 1);
 }
 
 TEST(SaveFileKeys, LoadedBpmBelowThirtyIsRaisedByTheNextFrame) {
@@ -321,7 +321,7 @@ TEST(SaveFileKeys, LoadedBpmBelowThirtyIsRaisedByTheNextFrame) {
   session.Answer(true);
   session.Tap(key::Y);
   session.Frames(1);
-  EXPECT_EQ(session.Editor().bpmWhole, 30);
+  EXPECT_EQ(session.Editor().layout.bpmWhole, 30);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST(DroppedSound, LoadsAndTheLengthFollows) {
   const auto folder = FreshTestFolder();
   WriteFileBytes(folder / "beat.wav", OneSecondWav());
   WriteFileBytes(folder / "beat.mvl", std::vector<std::uint8_t>(49160, 0));
-  session.Editor().markers[96] = 1;
-  session.Editor().bpmWhole = 150;
+  session.Editor().layout.markers[96] = 1;
+  session.Editor().layout.bpmWhole = 150;
 
   session.Drop({(folder / "beat.wav").string()});
   session.Frames(1);
@@ -27,8 +27,8 @@ TEST(DroppedSound, LoadsAndTheLengthFollows) {
   EXPECT_EQ(editor.sound->FrameCount(), 44100);
   EXPECT_EQ(editor.lengthTicks, 119);  // 2.5 beats of 48 ticks, less what ÷ 125 truncates
   EXPECT_TRUE(editor.savedDataExists);
-  EXPECT_EQ(editor.markers[96], 1) << "markers stay as they were";
-  EXPECT_EQ(editor.bpmWhole, 150);
+  EXPECT_EQ(editor.layout.markers[96], 1) << "markers stay as they were";
+  EXPECT_EQ(editor.layout.bpmWhole, 150);
   EXPECT_TRUE(session.dialogs.shown.empty());
 }
 
@@ -60,10 +60,11 @@ TEST(DroppedSound, WorksWithoutAPlatform) {
   const auto folder = FreshTestFolder();
   WriteFileBytes(folder / "beat.wav", OneSecondWav());
   SliceEditor editor;
-  ReplaceSound(editor, (folder / "beat.wav").string());
+  EditorServices none{PlatformPorts{}};
+  ReplaceSound(editor, none, (folder / "beat.wav").string());
   ASSERT_NE(editor.sound, nullptr);
   EXPECT_FALSE(editor.savedDataExists);
-  ReplaceSound(editor, (folder / "absent.wav").string());
+  ReplaceSound(editor, none, (folder / "absent.wav").string());
   EXPECT_EQ(editor.sound, nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/freetype_glyph_source.h"
+#include "platform/linux/freetype_glyph_source.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(FreetypeGlyphSource, RendersGreyGlyphsOnceAndKnowsWhatIsMissing) {
 
 TEST(FreetypeGlyphSource, KeyListLineStaysInsideItsBox) {
   ASSERT_TRUE(Font().Available());
-  ScreenRenderer renderer(nullptr, &Font(), nullptr);
+  ScreenRenderer renderer(&Font());
   const ScreenText& line = KeyListLines().front();  // "[Z]　配置・消去" at (4, 90)
   renderer.DrawString(4, line.y, line.text);
   const Lit lit = LitPixels(renderer.Frame());
@@ -78,7 +78,7 @@ TEST(FreetypeGlyphSource, EveryFixedLineFitsItsRow) {
   std::vector<ScreenText> lines(KeyListLines().begin(), KeyListLines().end());
   for (const ScreenText& line : ParameterLines(editor)) lines.push_back(line);
   for (const ScreenText& line : lines) {
-    ScreenRenderer renderer(nullptr, &Font(), nullptr);
+    ScreenRenderer renderer(&Font());
     renderer.DrawString(4, line.y, line.text);
     const Lit lit = LitPixels(renderer.Frame());
     EXPECT_GE(lit.top, line.y) << line.text;

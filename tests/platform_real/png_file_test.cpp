@@ -1,4 +1,4 @@
-#include "platform/sdl/png_file.h"
+#include "support_png/png_file.h"
 
 #include <gtest/gtest.h>
 

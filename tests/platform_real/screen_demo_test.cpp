@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/platform_services.h"
-#include "platform/sdl/freetype_glyph_source.h"
-#include "platform/sdl/png_file.h"
+#include "program/platform_services.h"
+#include "platform/linux/freetype_glyph_source.h"
+#include "support_png/png_file.h"
 #include "screen/screen_layout.h"
 #include "sound/demo_loop.h"
 
@@ -42,16 +42,15 @@ TEST(ScreenDemo, WritesTheEditorScreenWithTheDemoLoop) {
   if (loop.FrameCount() == 0) loop = BeatTone();
   loop.path = "/home/chartmaker/loops/demo-loop.wav";
   SliceEditor editor;
-  editor.platform = &platform;
   const std::int64_t frames = loop.FrameCount();
   const int rate = loop.sampleRate;
   editor.sound = std::make_shared<const SoundClip>(std::move(loop));
   editor.lengthTicks = static_cast<std::int32_t>(frames * editor.Bpm100() / (std::int64_t{rate} * 125));
-  for (int tick = 0; tick < editor.lengthTicks; tick += 48) editor.markers[tick] = 1;
-  editor.markers[288] = 0;
+  for (int tick = 0; tick < editor.lengthTicks; tick += 48) editor.layout.markers[tick] = 1;
+  editor.layout.markers[288] = 0;
   editor.cursor = 192 + 96;
 
-  DrawScreen(editor);
+  DrawScreen(editor, platform.renderer, platform.editorServices.keyboard.FrameCounter());
   const auto file = BuildFolder() / "screen-demo.png";
   ASSERT_TRUE(WritePng(platform.renderer.Frame(), file.string())) << file;
   EXPECT_TRUE(ReadPng(file.string()).has_value());

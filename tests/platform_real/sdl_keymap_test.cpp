@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/key_codes.h"
+#include "ports/key_codes.h"
 
 TEST(SdlKeymap, EveryKeyTheEditorReadsHasItsSetOneCode) {
   const struct {

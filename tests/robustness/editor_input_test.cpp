@@ -7,7 +7,7 @@
 #include <random>
 
 #include "support/editor_invariants.h"
-#include "platform/key_codes.h"
+#include "ports/key_codes.h"
 #include "robustness_support.h"
 #include "support/session.h"
 
@@ -92,7 +92,7 @@ TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
     EXPECT_EQ(BrokenInvariantAfterLayoutLoad(session.Editor()), "");
     ASSERT_FALSE(session.dialogs.shown.empty()) << "Y asked nothing";
     if (std::string(name) == "bpm_0") {
-      EXPECT_EQ(session.Editor().bpmWhole, 30) << "the layout was not loaded";
+      EXPECT_EQ(session.Editor().layout.bpmWhole, 30) << "the layout was not loaded";
     }
     EXPECT_FALSE(session.Ended());
     EXPECT_EQ(ReadFileBytes(folder / "song.mvl"), bytes) << "the save file was changed";

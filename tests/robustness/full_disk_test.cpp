@@ -7,10 +7,10 @@
 
 #include "editor/save_file.h"
 #include "editor/slice_editor.h"
-#include "platform/platform_services.h"
+#include "program/platform_services.h"
 #include "robustness_support.h"
 #include "support/scripted_ports.h"
-#include "slicing/batch_export.h"
+#include "editor/slice_export.h"
 #include "sound/sound_loader.h"
 
 using namespace robustness;
@@ -85,11 +85,10 @@ struct EditorOnDisk {
     ports.dialogs = &dialogs;
     ports.events = &events;
     platform = std::make_unique<PlatformServices>(ports);
-    editor.platform = platform.get();
     SoundLoadResult loaded = LoadSound((folder / "song.wav").string());
     if (loaded.clip) editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
     editor.lengthTicks = 192;
-    for (int tick : {0, 48, 96, 144}) editor.markers[tick] = 1;
+    for (int tick : {0, 48, 96, 144}) editor.layout.markers[tick] = 1;
   }
   std::vector<std::string> Notices() const {
     std::vector<std::string> texts;
@@ -109,7 +108,7 @@ TEST(SaveOnFullDisk, OldLayoutSurvivesAndTheUserIsTold) {
     EditorOnDisk session(disk.Folder());
     ASSERT_TRUE(session.editor.sound) << "the fixture sound did not load";
     session.editor.savedDataExists = true;
-    session.editor.bpmWhole = 150;  // differs from what the old file holds
+    session.editor.layout.bpmWhole = 150;  // differs from what the old file holds
     if (readOnly) {
       ASSERT_TRUE(disk.MakeReadOnly());
     } else {
@@ -117,7 +116,7 @@ TEST(SaveOnFullDisk, OldLayoutSurvivesAndTheUserIsTold) {
     }
     session.dialogs.answers = {true, true};
 
-    SaveLayout(session.editor);
+    SaveLayout(session.editor, session.platform->editorServices);
 
     EXPECT_EQ(session.Notices(), std::vector<std::string>{"missった"});
     EXPECT_TRUE(session.editor.savedDataExists);
@@ -138,7 +137,7 @@ TEST(ExportOnFullDisk, TheEndNoticeCountsTheFailuresInsteadOfDone) {
   ASSERT_TRUE(session.editor.sound) << "the fixture sound did not load";
   disk.Fill(60 * 1024);
 
-  EXPECT_FALSE(ExportAllSlices(session.editor));
+  EXPECT_FALSE(ExportAllSlices(session.editor, session.platform->editorServices));
 
   const auto notices = session.Notices();
   ASSERT_EQ(notices.size(), 1u);

@@ -2,7 +2,7 @@
 // A glyph source whose glyphs are plain boxes, so tests know every lit pixel.
 #include <map>
 
-#include "screen/glyph_source.h"
+#include "ports/glyph_source.h"
 
 // With the baseline 10 rows below the line's top, every box fills rows
 // top .. top + 9 of its line. ASCII boxes are 4 wide one column right of the

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_codes.h"
+#include "ports/key_codes.h"
 
 namespace {
 

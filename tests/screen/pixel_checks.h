@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "screen/framebuffer.h"
+#include "ports/framebuffer.h"
 
 struct Rgb {
   int r, g, b;

@@ -6,7 +6,7 @@
 
 #include "box_glyphs.h"
 #include "pixel_checks.h"
-#include "platform/platform_services.h"
+#include "program/platform_services.h"
 
 namespace {
 
@@ -42,19 +42,18 @@ struct Screen : testing::Test {
   SliceEditor editor;
 
   void SetUp() override {
-    editor.platform = &platform;
     glyphs.available = false;  // most pictures are about the editing area
   }
   const Framebuffer& Draw() {
     platform.renderer.BeginFrame();
-    DrawScreen(editor);
+    DrawScreen(editor, platform.renderer, platform.editorServices.keyboard.FrameCounter());
     return platform.renderer.Frame();
   }
-  void OddFrame() { platform.keyboard.Update(); }
+  void OddFrame() { platform.editorServices.keyboard.Update(); }
   // Puts the cursor's frame at 1000: 96 ticks at 120 BPM and 1000 frames a second.
   void CursorAtFrame1000() {
     editor.cursor = 96;
-    editor.shift = 0;
+    editor.layout.shift = 0;
   }
 };
 
@@ -119,7 +118,7 @@ TEST_F(Screen, MarkersLieAcrossTheirColumnOnTheirRow) {
   OddFrame();
   editor.lengthTicks = 2 * 6144 + 1000;
   editor.cursor = 3000;
-  for (int tick : {100, 500, 6143, 6144 + 10}) editor.markers[tick] = 1;
+  for (int tick : {100, 500, 6143, 6144 + 10}) editor.layout.markers[tick] = 1;
   struct Mark {
     int x, y;
   } onFirstPage[] = {{120, 372}, {152, 356}, {600, 89}};
@@ -140,7 +139,7 @@ TEST_F(Screen, MarkerAtTheLastPositionOnThePageAfterTheEighth) {
   OddFrame();
   editor.cursor = MarkerEnd;
   editor.lengthTicks = MarkerEnd + 2 * 6144;
-  editor.markers[MarkerEnd] = 1;
+  editor.layout.markers[MarkerEnd] = 1;
   const Framebuffer& f = Draw();
   EXPECT_EQ(At(f, 130, 472), Cyan);
   EXPECT_NE(At(f, 130, 471), Cyan);
@@ -268,9 +267,10 @@ TEST_F(Screen, SilenceDrawsNoWaveform) {
   EXPECT_EQ(Draw().pixels, without.pixels);
 }
 
-TEST_F(Screen, NothingWithoutPlatform) {
+TEST_F(Screen, NothingWithoutGlyphs) {
   SliceEditor alone;
-  DrawScreen(alone);  // must not crash
+  ScreenRenderer headless(nullptr);
+  DrawScreen(alone, headless, 0);  // must not crash
   SUCCEED();
 }
 

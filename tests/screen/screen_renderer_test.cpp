@@ -12,9 +12,7 @@ namespace {
 
 struct Renderer : testing::Test {
   BoxGlyphs glyphs;
-  ScriptedPresenter presenter;
-  ScriptedClock clock;
-  ScreenRenderer renderer{&presenter, &glyphs, &clock};
+  ScreenRenderer renderer{&glyphs};
   const Framebuffer& frame() const { return renderer.Frame(); }
 };
 
@@ -131,23 +129,6 @@ TEST_F(Renderer, TurnedSquareKeepsItsAreaAndLosesItsCorners) {
   EXPECT_EQ(At(frame(), 100, 100), Black);
   EXPECT_EQ(At(frame(), 119, 119), Black);
   EXPECT_LT(box.left, 100);  // the corners now reach past the old sides
-}
-
-TEST_F(Renderer, PresentHandsOverTheFrameSleepsAndClears) {
-  clock.sleepAdvances = true;
-  renderer.DrawRect(0xFFFFFFFF, 0, 0, 640, 480);
-  renderer.PresentFrame();
-  EXPECT_EQ(presenter.presented, 1);
-  EXPECT_EQ(At(presenter.last, 320, 240), White);
-  EXPECT_EQ(clock.now, 1u);
-  EXPECT_TRUE(ChangedPixels(frame()).Empty());
-}
-
-TEST_F(Renderer, WorksWithoutPorts) {
-  ScreenRenderer headless(nullptr, nullptr, nullptr);
-  headless.DrawString(0, 0, "text");
-  headless.PresentFrame();
-  EXPECT_TRUE(ChangedPixels(headless.Frame()).Empty());
 }
 
 // Text, with box glyphs: an ASCII box fills columns pen + 1 .. pen + 4 and rows top .. top + 9.

@@ -40,13 +40,13 @@ TEST(ScreenTexts, ParameterLinesOfAFreshEditor) {
 
 TEST(ScreenTexts, ParameterLinesFollowTheEditor) {
   SliceEditor editor;
-  editor.bpmWhole = 98, editor.bpmHundredths = 50;
-  editor.shift = 12;
+  editor.layout.bpmWhole = 98, editor.layout.bpmHundredths = 50;
+  editor.layout.shift = 12;
   editor.silenceDb = 0;
   editor.ffNumbering = true;
   editor.startNumber = 100;
   editor.grid = 192;
-  editor.tailMs = 1000;
+  editor.layout.tailMs = 1000;
   auto lines = ParameterLines(editor);
   EXPECT_EQ(lines[0].text, "[1..4]　　　BPM：98.50");
   EXPECT_EQ(lines[1].text, "[5][6]　　 末端：1000ms");
@@ -56,7 +56,7 @@ TEST(ScreenTexts, ParameterLinesFollowTheEditor) {
   EXPECT_EQ(lines[5].text, "[A][S] 始番号：2S");
   EXPECT_EQ(lines[6].text, "[E][R] 無音切：しない");
 
-  editor.bpmWhole = 120, editor.bpmHundredths = 5;
+  editor.layout.bpmWhole = 120, editor.layout.bpmHundredths = 5;
   EXPECT_EQ(ParameterLines(editor)[0].text, "[1..4]　　　BPM：120.05");
 }
 

@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-SliceEditor EditorAt(int sampleRate, int bpmWhole, int bpmHundredths, int shift) {
-  SliceEditor editor;
-  editor.sound = std::make_shared<const SoundClip>(MakeEmptySound(sampleRate, 0, 16, 2));
-  editor.bpmWhole = bpmWhole;
-  editor.bpmHundredths = bpmHundredths;
-  editor.shift = shift;
-  return editor;
+TickGrid GridAt(int sampleRate, int bpmWhole, int bpmHundredths, int shift) {
+  return {bpmWhole * 100 + bpmHundredths, shift, sampleRate};
 }
 
 TEST(TickToSample, MapsTicksWithTheShiftInQuarterTicks) {
@@ -34,13 +27,13 @@ TEST(TickToSample, MapsTicksWithTheShiftInQuarterTicks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, bpm100 " << c.bpmWhole * 100 + c.bpmHundredths
                                     << ", shift " << c.shift << ", tick " << c.tick);
-    EXPECT_EQ(TickToSample(EditorAt(c.sampleRate, c.bpmWhole, c.bpmHundredths, c.shift), c.tick), c.frame);
+    EXPECT_EQ(TickToSample(GridAt(c.sampleRate, c.bpmWhole, c.bpmHundredths, c.shift), c.tick), c.frame);
   }
 }
 
 TEST(TickToSample, BpmZeroFromAnUnnormalisedSaveFileGivesFrameZero) {
-  EXPECT_EQ(TickToSample(EditorAt(44100, 0, 0, 0), 192), 0);
-  EXPECT_EQ(TickToSample(EditorAt(44100, 0, 0, 0), 0), 0);
+  EXPECT_EQ(TickToSample(GridAt(44100, 0, 0, 0), 192), 0);
+  EXPECT_EQ(TickToSample(GridAt(44100, 0, 0, 0), 0), 0);
 }
 
 }  // namespace

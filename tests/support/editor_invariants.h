@@ -8,10 +8,10 @@
 
 // Empty when every invariant holds, else the first one broken.
 inline std::string BrokenEditorInvariant(const SliceEditor& editor) {
-  if (editor.bpmWhole < 30) return "bpmWhole below 30";
-  if (editor.bpmHundredths < 0 || editor.bpmHundredths > 99) return "bpmHundredths outside 0..99";
-  if (editor.shift < -48 || editor.shift > 48) return "shift outside -48..48";
-  if (editor.tailMs < 0 || editor.tailMs > 1000) return "tailMs outside 0..1000";
+  if (editor.layout.bpmWhole < 30) return "bpmWhole below 30";
+  if (editor.layout.bpmHundredths < 0 || editor.layout.bpmHundredths > 99) return "bpmHundredths outside 0..99";
+  if (editor.layout.shift < -48 || editor.layout.shift > 48) return "shift outside -48..48";
+  if (editor.layout.tailMs < 0 || editor.layout.tailMs > 1000) return "tailMs outside 0..1000";
   if (editor.startNumber < 1 || editor.startNumber > 1295) return "startNumber outside 1..1295";
   switch (editor.grid) {
     case 192: case 64: case 48: case 32: case 24: case 16: case 12: case 8: break;
@@ -22,8 +22,8 @@ inline std::string BrokenEditorInvariant(const SliceEditor& editor) {
   if (editor.lengthTicks < 0) return "lengthTicks negative";
   if (editor.cursor < 0 || editor.cursor > editor.lengthTicks) return "cursor outside 0..lengthTicks";
   if (editor.cursor % (TicksPerMeasure / editor.grid) != 0) return "cursor off the grid";
-  if (editor.markers[0] != 1) return "marker 0 not set";
-  for (std::uint8_t marker : editor.markers)
+  if (editor.layout.markers[0] != 1) return "marker 0 not set";
+  for (std::uint8_t marker : editor.layout.markers)
     if (marker > 1) return "a marker other than 0 or 1";
   for (std::uint8_t value : editor.measureBuffer)
     if (value > 1) return "a measure-buffer value other than 0 or 1";
@@ -42,8 +42,8 @@ inline std::string BrokenEditorInvariant(const SliceEditor& editor) {
 // may be out of range.
 inline std::string BrokenInvariantAfterLayoutLoad(const SliceEditor& editor) {
   SliceEditor inRange = editor;
-  inRange.tailMs = std::clamp(inRange.tailMs, 0, 1000);
-  inRange.shift = std::clamp(inRange.shift, -48, 48);
-  inRange.bpmHundredths = std::clamp(inRange.bpmHundredths, 0, 99);
+  inRange.layout.tailMs = std::clamp(inRange.layout.tailMs, 0, 1000);
+  inRange.layout.shift = std::clamp(inRange.layout.shift, -48, 48);
+  inRange.layout.bpmHundredths = std::clamp(inRange.layout.bpmHundredths, 0, 99);
   return BrokenEditorInvariant(inRange);
 }

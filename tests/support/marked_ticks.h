@@ -13,4 +13,4 @@ inline std::vector<int> MarkedTicks(const std::array<std::uint8_t, MarkerCount>&
   return ticks;
 }
 
-inline std::vector<int> MarkedTicks(const SliceEditor& editor) { return MarkedTicks(editor.markers); }
+inline std::vector<int> MarkedTicks(const SliceEditor& editor) { return MarkedTicks(editor.layout.markers); }

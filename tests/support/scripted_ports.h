@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio_voice.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/event_pump.h"
-#include "platform/key_source.h"
-#include "platform/presenter.h"
-#include "screen/glyph_source.h"
+#include "ports/audio_voice.h"
+#include "ports/clipboard.h"
+#include "ports/clock.h"
+#include "ports/dialogs.h"
+#include "ports/event_pump.h"
+#include "ports/key_source.h"
+#include "ports/presenter.h"
+#include "ports/glyph_source.h"
 
 // Keys down now; the test sets them before each update.
 struct ScriptedKeys : KeySource {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "editor/run_editor.h"
+#include "program/frame_loop.h"
 
 namespace {
-PlatformPorts PortsOf(Session& s) {
+PlatformPorts PortsOf(Session& s, GlyphSource* glyphs) {
   PlatformPorts ports;
   ports.keys = &s.keys;
   ports.clock = &s.clock;
@@ -14,14 +14,12 @@ PlatformPorts PortsOf(Session& s) {
   ports.dialogs = &s.dialogs;
   ports.presenter = &s.presenter;
   ports.events = &s.events;
+  ports.glyphs = glyphs;
   return ports;
 }
 }  // namespace
 
-Session::Session(std::uint32_t startMs) : platform(PortsOf(*this)) {
-  clock.now = startMs;
-  editor_.platform = &platform;
-}
+Session::Session(std::uint32_t startMs, GlyphSource* glyphs) : platform(PortsOf(*this, glyphs)) { clock.now = startMs; }
 
 void Session::Press(int code) { keys.down[code & 0xFF] = true; }
 void Session::Release(int code) { keys.down[code & 0xFF] = false; }
@@ -38,7 +36,7 @@ bool Session::Frames(int n, std::uint32_t msPerFrame) {
   for (int i = 0; i < n && !ended_; ++i) {
     clock.now += msPerFrame;
     ++framesRun_;
-    ended_ = !RunFrame(editor_);
+    ended_ = !RunFrame(editor_, platform);
   }
   return !ended_;
 }

@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "editor/slice_editor.h"
-#include "platform/platform_services.h"
+#include "program/frame_loop.h"
+#include "program/platform_services.h"
 #include "sound/sound_clip.h"
 #include "support/scripted_ports.h"
 
@@ -32,7 +33,8 @@ class Session {
  public:
   static constexpr std::uint32_t DefaultMsPerFrame = 17;
 
-  explicit Session(std::uint32_t startMs = 1000);
+  // `glyphs` draws the texts (none: texts are not drawn).
+  explicit Session(std::uint32_t startMs = 1000, GlyphSource* glyphs = nullptr);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -58,6 +60,7 @@ class Session {
 
   SliceEditor& Editor() { return editor_; }
   const SliceEditor& Editor() const { return editor_; }
+  EditorServices& Services() { return platform.editorServices; }
 
   ScriptedKeys keys;
   ScriptedClock clock;

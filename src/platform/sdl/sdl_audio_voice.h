@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/audio_voice.h"
+#include "ports/audio_voice.h"
 
 // One SDL audio device opened at the clip's own rate and channels, fed from a
 // queue. Without a usable device it falls back to SDL's silent dummy driver.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/clipboard.h"
+#include "ports/clipboard.h"
 
 // SDL's clipboard text. It is served to other programs only while events are
 // pumped, and it is gone once this program exits.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/clock.h"
+#include "ports/clock.h"
 
 // SDL's millisecond ticks since SDL was initialised.
 class SdlClock : public Clock {

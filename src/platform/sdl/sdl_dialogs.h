@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "platform/dialogs.h"
+#include "ports/dialogs.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_presenter.h"
 #include "screen/dialog_box.h"
-#include "screen/glyph_source.h"
+#include "ports/glyph_source.h"
 
 // Boxes drawn inside the window over the last frame. While one is open the
 // window keeps redrawing, pumping events (and so serving the clipboard) and

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "platform/drop_receiver.h"
-#include "platform/event_pump.h"
-#include "platform/key_latch.h"
-#include "platform/key_source.h"
+#include "platform/common/drop_receiver.h"
+#include "ports/event_pump.h"
+#include "platform/common/key_latch.h"
+#include "ports/key_source.h"
 
 // The window's keyboard and events. Key-down events are latched between reads
 // so that short taps are not lost; without the focus every key reads as up.

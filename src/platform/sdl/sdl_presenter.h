@@ -1,8 +1,8 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/frame_pacer.h"
-#include "platform/presenter.h"
+#include "platform/common/frame_pacer.h"
+#include "ports/presenter.h"
 
 // Shows frames in a window through a streaming texture, one frame per display
 // refresh: vsync where the display paces presents, our own pacer where not.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/framebuffer.h"
+#include "ports/framebuffer.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "editor/keyboard_input.h"
+#include "editor/sound_output.h"
+#include "ports/platform_ports.h"
+
+class SliceExportProgress;
+
+// What the editor's commands work through: the keyboard's state, the preview
+// voice, questions and notices, the clipboard, and where an export shows its
+// progress. Built over ports that may all be null (headless use): then no
+// key is down, nothing plays and every question is answered no.
+struct EditorServices {
+  explicit EditorServices(const PlatformPorts& ports)
+      : keyboard(ports.keys, ports.clock), soundOutput(ports.voice), dialogs(ports.dialogs),
+        clipboard(ports.clipboard) {}
+  EditorServices(const EditorServices&) = delete;
+  EditorServices& operator=(const EditorServices&) = delete;
+
+  // The editor's questions, all titled "せんたく".
+  bool Ask(const std::string& question) { return dialogs != nullptr && dialogs->AskYesNo(question, "せんたく"); }
+  // A notice, "info." unless another title is given.
+  void Tell(const std::string& text, const std::string& title = "info.") {
+    if (dialogs != nullptr) dialogs->Notify(text, title);
+  }
+
+  KeyboardInput keyboard;
+  SoundOutput soundOutput;
+  Dialogs* dialogs;
+  Clipboard* clipboard;
+  // Shown after each slice of an export; null shows nothing and never stops it.
+  SliceExportProgress* exportProgress = nullptr;
+};

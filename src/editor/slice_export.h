@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor/editor_services.h"
+#include "editor/slice_editor.h"
+#include "slicing/slice_frames.h"
+
+// Where the export reports after each slice: the editor's progress screen, or
+// a terminal for the export command.
+class SliceExportProgress {
+ public:
+  virtual ~SliceExportProgress() = default;
+  // After slice `done` of `total` (1-based) was built; true stops the export.
+  virtual bool AfterSlice(int done, int total, const std::string& fileName, bool written) = 0;
+};
+
+struct SliceExportResult {
+  int sliceTotal = 0;
+  int slicesDone = 0;
+  int failedCount = 0;        // files that could not be written
+  std::string firstFailed;    // the first of them
+  bool stopped = false;       // the progress asked to stop
+};
+
+// "<sound path without its last four characters>_NNN.wav", numbered from 000.
+std::string SliceFileName(const std::string& soundPath, int number);
+
+// The frames of every slice of the editor's layout, in order; nothing
+// without a sound.
+std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
+
+// Every slice of the editor's layout, in order: a boundary at each marker from
+// tick 1 up to the sound's length or the end of the marker array, whichever
+// comes first; the last slice runs to the end of the sound.
+SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress);
+
+// Key M after its question: writes every slice as a numbered WAV beside the
+// sound, reporting to the services' export progress, and tells how it went.
+// True when it stopped on the quit request.
+bool ExportAllSlices(const SliceEditor& editor, EditorServices& services);

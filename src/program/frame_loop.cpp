@@ -1,0 +1,66 @@
+#include "program/frame_loop.h"
+
+#include <string>
+#include <utility>
+
+#include "editor/frame_state.h"
+#include "editor/key_commands.h"
+#include "editor/sound_replacement.h"
+#include "program/export_progress_screen.h"
+#include "screen/screen_layout.h"
+
+namespace {
+
+// Of several files dropped together only the first is loaded; the other
+// slots are never looked at.
+void TakeDroppedSound(SliceEditor& editor, PlatformServices& platform) {
+  std::string& slot = platform.droppedPaths.slots[0];
+  if (slot.empty()) return;
+  const std::string path = std::move(slot);
+  slot.clear();
+  ReplaceSound(editor, platform.editorServices, path);
+}
+
+// True when an export it started stopped on the quit request.
+bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
+  ExportProgressScreen progress(editor, platform);
+  EditorServices& services = platform.editorServices;
+  services.exportProgress = &progress;
+  const bool exportSawQuit = ApplyKeyCommands(editor, services);
+  services.exportProgress = nullptr;
+  return exportSawQuit;
+}
+
+}  // namespace
+
+void PresentFrame(PlatformServices& platform) {
+  if (platform.ports.presenter) platform.ports.presenter->Present(platform.renderer.FrameToPresent());
+  if (platform.ports.clock) platform.ports.clock->SleepMs(1);
+  platform.renderer.BeginFrame();
+}
+
+bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
+  KeyboardInput& keyboard = platform.editorServices.keyboard;
+  if (keyboard.FirstPress(key::Escape)) return false;
+
+  TakeDroppedSound(editor, platform);
+  editor.playing = platform.editorServices.soundOutput.PollPlaying();
+  const bool exportSawQuit = ApplyKeys(editor, platform);
+  SettleFrameState(editor);
+
+  DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
+  PresentFrame(platform);
+  keyboard.Update();
+  const bool quit = platform.PumpMessages();
+  return !(quit || exportSawQuit);
+}
+
+void FrameLoop(SliceEditor& editor, PlatformServices& platform) {
+  while (RunFrame(editor, platform)) {
+  }
+}
+
+void RunEditor(PlatformServices& platform) {
+  SliceEditor editor;
+  FrameLoop(editor, platform);
+}

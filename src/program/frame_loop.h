@@ -1,0 +1,16 @@
+#pragma once
+#include "editor/slice_editor.h"
+#include "program/platform_services.h"
+
+// Creates the editor on the platform, runs frames until Esc or the quit
+// request, and frees the sound.
+void RunEditor(PlatformServices& platform);
+
+// Runs frames until one ends the loop.
+void FrameLoop(SliceEditor& editor, PlatformServices& platform);
+
+// One frame; false when it ended the loop.
+bool RunFrame(SliceEditor& editor, PlatformServices& platform);
+
+// Hands the finished frame to the presenter, sleeps 1 ms and begins the next.
+void PresentFrame(PlatformServices& platform);

@@ -1,0 +1,14 @@
+#pragma once
+// The core as the shells see it: the command line, the modes that need no
+// window, and the editor's frame loop over the platform's ports.
+#include <cstdio>
+#include <optional>
+
+#include "program/command_line.h"
+#include "program/export_command.h"
+#include "program/frame_loop.h"
+#include "program/platform_services.h"
+
+// Runs the modes that need no window (help, an invalid line, the export, the
+// demo loop's file) and gives their exit code; nothing for the editor.
+std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::FILE* err);

@@ -1,0 +1,164 @@
+#include "program/export_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/save_file.h"
+#include "sound/wav_writer.h"
+#include "support/session.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two seconds of 44.1 kHz stereo: two tones under a decaying pulse every
+// quarter second, so slices have crossings, loud starts and quiet ends; the
+// last half second is quiet (below -48 dB) but not silent.
+SoundClip Fixture() {
+  SoundClip clip = MakeEmptySound(44100, 88200, 16, 2);
+  for (std::int64_t frame = 0; frame < 88200; ++frame) {
+    const double t = frame / 44100.0;
+    const double pulse = t < 1.5 ? std::exp(-18.0 * std::fmod(t, 0.25)) : 0.008;
+    clip.entries[4 * frame] = static_cast<std::int32_t>(12000 * pulse * std::sin(2 * M_PI * 220 * t));
+    clip.entries[4 * frame + 2] = static_cast<std::int32_t>(9000 * pulse * std::sin(2 * M_PI * 331 * t));
+  }
+  return clip;
+}
+
+// Everything the command wrote to its error stream.
+struct Captured {
+  int exitCode;
+  std::string text;
+};
+
+Captured RunExport(const std::vector<std::string>& args) {
+  std::FILE* err = std::tmpfile();
+  const int code = RunExportCommand(ParseCommandLine(args), err);
+  std::rewind(err);
+  std::string text;
+  for (int c; (c = std::fgetc(err)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(err);
+  return {code, text};
+}
+
+// The slice files of a folder by name, removed from it.
+std::map<std::string, std::vector<std::uint8_t>> TakeSlices(const fs::path& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> slices;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("loop_", 0) != 0) continue;
+    slices[name] = ReadFileBytes(entry.path());
+  }
+  for (const auto& [name, bytes] : slices) fs::remove(folder / name);
+  return slices;
+}
+
+struct CommandFixture : testing::Test {
+  void SetUp() override {
+    folder = FreshTestFolder();
+    sound = folder / "loop.wav";
+    ASSERT_TRUE(WriteWav(Fixture(), sound.string()));
+  }
+  fs::path folder;
+  fs::path sound;
+};
+
+TEST_F(CommandFixture, WritesTheSameFilesAsTheKeyM) {
+  // A layout in the editor: loaded from the file, saved, then exported with M.
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  ASSERT_TRUE(session.Editor().sound);
+  SliceEditor& editor = session.Editor();
+  editor.layout.bpmWhole = 133;
+  editor.layout.bpmHundredths = 47;
+  editor.layout.shift = -7;
+  editor.layout.tailMs = 25;
+  editor.silenceDb = -30;
+  // 213 ticks long at this BPM: the last two markers are no boundaries.
+  for (int tick : {37, 96, 97, 150, 200, 250, MarkerEnd}) editor.layout.markers[tick] = 1;
+  session.Frames(1);
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(editor.layout));
+  session.Answer(true);
+  session.Tap(key::M);
+  const auto byKey = TakeSlices(folder);
+  ASSERT_EQ(session.Editor().lengthTicks, 213);
+  ASSERT_EQ(byKey.size(), 6u);
+
+  const Captured run = RunExport({"--export", sound.string(), "--silence", "-30"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  const auto byCommand = TakeSlices(folder);
+  ASSERT_EQ(byCommand.size(), byKey.size());
+  for (const auto& [name, bytes] : byKey) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(byCommand.count(name), 1u);
+    EXPECT_TRUE(byCommand.at(name) == bytes) << "differs from the file M wrote";
+  }
+  EXPECT_NE(run.text.find("6 slices written"), std::string::npos) << run.text;
+}
+
+TEST_F(CommandFixture, SilenceDefaultsToTheEditorsAndCanBeTurnedOff) {
+  SliceEditor editor;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(editor.layout));
+  ASSERT_EQ(RunExport({"--export", sound.string()}).exitCode, 0);
+  const auto atMinus48 = TakeSlices(folder);
+  ASSERT_EQ(atMinus48.size(), 1u);
+  ASSERT_EQ(RunExport({"--export", sound.string(), "--silence", "0"}).exitCode, 0);
+  const auto off = TakeSlices(folder);
+  ASSERT_EQ(off.size(), 1u);
+  // The quiet end is cut 11025 frames after the last pulse at -48 dB; with the
+  // cut off only the silent frames after the tail go.
+  EXPECT_LT(atMinus48.at("loop_000.wav").size(), off.at("loop_000.wav").size());
+}
+
+TEST_F(CommandFixture, ASaveFileThatIsMissingOrShortCannotBeUsed) {
+  const std::string saveFile = SaveFileName(sound.string());
+  const Captured missing = RunExport({"--export", sound.string()});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.text.find("no save file " + saveFile), std::string::npos) << missing.text;
+
+  WriteFileBytes(saveFile, std::vector<std::uint8_t>(49159, 0));
+  const Captured shortFile = RunExport({"--export", sound.string()});
+  EXPECT_EQ(shortFile.exitCode, 2);
+  EXPECT_NE(shortFile.text.find("shorter than 49160 bytes"), std::string::npos) << shortFile.text;
+  EXPECT_TRUE(TakeSlices(folder).empty());
+}
+
+TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
+  const Captured absent = RunExport({"--export", (folder / "absent.wav").string()});
+  EXPECT_EQ(absent.exitCode, 2);
+  EXPECT_NE(absent.text.find("cannot use the sound " + (folder / "absent.wav").string() + ": the file cannot be opened"),
+            std::string::npos)
+      << absent.text;
+
+  const fs::path noise = folder / "noise.wav";
+  WriteFileBytes(noise, std::vector<std::uint8_t>(100, 0x5A));
+  WriteFileBytes(SaveFileName(noise.string()), SaveFileBytes(SliceLayout{}));
+  const Captured garbage = RunExport({"--export", noise.string()});
+  EXPECT_EQ(garbage.exitCode, 2);
+  EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
+}
+
+TEST_F(CommandFixture, FilesThatCannotBeWrittenGiveExitOneAndTheOthersAreWritten) {
+  SliceEditor editor;
+  editor.layout.markers[64] = 1;
+  editor.layout.markers[128] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(editor.layout));
+  fs::create_directory(folder / "loop_001.wav");  // in the way of the second slice
+  const Captured run = RunExport({"--export", sound.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.text.find("1 of 3 files could not be written, the first " + (folder / "loop_001.wav").string()),
+            std::string::npos)
+      << run.text;
+  EXPECT_TRUE(fs::exists(folder / "loop_000.wav"));
+  EXPECT_TRUE(fs::exists(folder / "loop_002.wav"));
+}
+
+}  // namespace
