@@ -42,8 +42,9 @@ void SpreadMarkers(SliceEditor& editor, int slices) {
   for (int k = 0; k < slices; ++k) editor.layout.markers[static_cast<std::size_t>(k * length / slices)] = 1;
 }
 
-NullSession::NullSession(PlatformPorts ports) : platform(std::make_unique<PlatformServices>(ports)) {
-  editor.platform = platform.get();
+NullSession::NullSession(PlatformPorts ports)
+    : platform(std::make_unique<PlatformServices>(ports)), progress(editor, *platform) {
+  platform->editorServices.exportProgress = &progress;
   editor.layout.markers[0] = 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/slice_editor.h"
+#include "program/export_progress_screen.h"
 #include "program/platform_services.h"
 
 namespace bench {
@@ -21,9 +22,11 @@ std::shared_ptr<const SoundClip> SyntheticSong(int seconds);
 // Markers at `slices` evenly spaced ticks over the sound (tick 0 included).
 void SpreadMarkers(SliceEditor& editor, int slices);
 
+// The export shows its progress screen as in the program.
 struct NullSession {
   std::unique_ptr<PlatformServices> platform;
   SliceEditor editor;
+  ExportProgressScreen progress;
   explicit NullSession(PlatformPorts ports = {});
 };
 

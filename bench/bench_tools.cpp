@@ -22,9 +22,9 @@
 namespace {
 
 int Layout(const char* file, long lengthTicks, int slices) {
-  SliceEditor editor;  // the defaults: BPM 120.00, tail 40 ms, shift -4
-  for (int k = 0; k < slices; ++k) editor.layout.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
-  const std::vector<std::uint8_t> bytes = SaveFileBytes(editor);
+  SliceLayout layout;  // the defaults: BPM 120.00, tail 40 ms, shift -4
+  for (int k = 0; k < slices; ++k) layout.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
+  const std::vector<std::uint8_t> bytes = SaveFileBytes(layout);
   if (WriteWholeFile(file, bytes)) return 0;
   std::fprintf(stderr, "layout: could not write %s\n", file);
   return 1;

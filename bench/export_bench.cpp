@@ -37,13 +37,13 @@ void ExportSlices(benchmark::State& state) {
 
   bench::NullSession session;
   session.editor.sound = std::make_shared<const SoundClip>(std::move(placed));
-  RunFrame(session.editor);  // derives the length in ticks
+  RunFrame(session.editor, *session.platform);  // derives the length in ticks
   bench::SpreadMarkers(session.editor, slices);
   for (auto _ : state) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     const auto start = std::chrono::steady_clock::now();
-    ExportAllSlices(session.editor);
+    ExportAllSlices(session.editor, session.platform->editorServices);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetLabel(state.range(1) ? "tmpfs" : "disk");
@@ -59,7 +59,7 @@ void MakeSliceBytes(benchmark::State& state) {
   }
   bench::NullSession session;
   session.editor.sound = sound;
-  RunFrame(session.editor);
+  RunFrame(session.editor, *session.platform);
   bench::SpreadMarkers(session.editor, 256);
   const std::vector<SliceFrames> slices = SliceFramesOf(session.editor);
   std::vector<std::uint8_t> bytes;

@@ -22,13 +22,13 @@ void WorstPageFrame(benchmark::State& state) {
   editor.ffNumbering = true;
   editor.grid = 192;
   editor.cursor = 6144 + 3000;  // the second page, mid-way
-  RunFrame(editor);
+  RunFrame(editor, *session.platform);
   editor.layout.markers.fill(0);
   for (int tick = 6144; tick < 2 * 6144; ++tick) editor.layout.markers[tick] = 1;
   ScreenRenderer& renderer = session.platform->renderer;
   for (auto _ : state) {
     renderer.BeginFrame();
-    DrawScreen(editor);
+    DrawScreen(editor, renderer, session.platform->editorServices.keyboard.FrameCounter());
     benchmark::DoNotOptimize(renderer.Frame().pixels.data());
   }
   state.SetLabel(bench::GlyphSourceName());

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of a list (default: scripts/packages.txt) that are missing.
+# Installs the Debian packages of the lists given (default: the program's own,
+# scripts/packages-program.txt) that are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-list=${1:-$here/packages.txt}
+[ $# -gt 0 ] || set -- "$here/packages-program.txt"
 
 missing=()
-while read -r pkg; do
-  pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
-  [ -n "$pkg" ] || continue
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done < "$list"
+for list in "$@"; do
+  while read -r pkg; do
+    pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+    [ -n "$pkg" ] || continue
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  done < "$list"
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
