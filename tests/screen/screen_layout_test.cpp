@@ -221,42 +221,35 @@ TEST_F(Screen, WaveformAroundTheCursorFrame) {
   for (int x = 120; x <= 360; ++x) ASSERT_NE(At(f, x, 300), Wave) << x;
 }
 
-TEST_F(Screen, NegativeSamplesRiseFromTheZeroLine) {
+// The bars of column x = 400 for steady sounds of one, two and three channels.
+TEST_F(Screen, WaveformRowsPerChannel) {
+  struct Pixel {
+    int y;
+    Rgb colour;
+  };
+  const struct Case {
+    const char* what;
+    int channels;
+    std::int32_t (*value)(int channel);
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      {"negative samples rise from the zero line", 1, [](int) { return -10000; },
+       {{222, Wave}, {221, Black}, {279, Wave}, {281, Black}}},
+      // Left: 58 rows down, halved to 29 from row 184. Right: 117 rows up, halved, ending at row 375.
+      {"stereo in two rows", 2, [](int channel) { return channel == 0 ? 10000 : -20000; },
+       {{184, Wave}, {212, Wave}, {213, Black}, {183, Black}, {318, Wave}, {375, Wave}, {317, Black}, {376, Black}}},
+      // 58 ÷ 3 = 19 rows down from 184, and from 376.
+      {"more than two channels show the first in every row", 3,
+       [](int channel) { return channel == 0 ? 10000 : -20000; },
+       {{190, Wave}, {203, Black}, {380, Wave}, {340, Black}}},
+  };
   OddFrame();
   CursorAtFrame1000();
-  editor.sound = Steady(1000, 100000, 1, [](int) { return -10000; });
-  const Framebuffer& f = Draw();
-  EXPECT_EQ(At(f, 400, 222), Wave);
-  EXPECT_EQ(At(f, 400, 221), Black);
-  EXPECT_EQ(At(f, 400, 279), Wave);
-  EXPECT_EQ(At(f, 400, 281), Black);
-}
-
-TEST_F(Screen, StereoWaveformInTwoRows) {
-  OddFrame();
-  CursorAtFrame1000();
-  // Left: 58 rows down, halved to 29 from row 184. Right: 117 rows up, halved, ending at row 375.
-  editor.sound = Steady(1000, 100000, 2, [](int channel) { return channel == 0 ? 10000 : -20000; });
-  const Framebuffer& f = Draw();
-  EXPECT_EQ(At(f, 400, 184), Wave);
-  EXPECT_EQ(At(f, 400, 212), Wave);
-  EXPECT_EQ(At(f, 400, 213), Black);
-  EXPECT_EQ(At(f, 400, 183), Black);
-  EXPECT_EQ(At(f, 400, 318), Wave);
-  EXPECT_EQ(At(f, 400, 375), Wave);
-  EXPECT_EQ(At(f, 400, 317), Black);
-  EXPECT_EQ(At(f, 400, 376), Black);
-}
-
-TEST_F(Screen, MoreThanTwoChannelsShowTheFirstInEveryRow) {
-  OddFrame();
-  CursorAtFrame1000();
-  editor.sound = Steady(1000, 100000, 3, [](int channel) { return channel == 0 ? 10000 : -20000; });
-  const Framebuffer& f = Draw();
-  EXPECT_EQ(At(f, 400, 190), Wave);  // 58 ÷ 3 = 19 rows down from 184
-  EXPECT_EQ(At(f, 400, 203), Black);
-  EXPECT_EQ(At(f, 400, 380), Wave);  // and from 376
-  EXPECT_EQ(At(f, 400, 340), Black);
+  for (const Case& c : cases) {
+    editor.sound = Steady(1000, 100000, c.channels, c.value);
+    const Framebuffer& f = Draw();
+    for (const Pixel& pixel : c.pixels) EXPECT_EQ(At(f, 400, pixel.y), pixel.colour) << c.what << ", row " << pixel.y;
+  }
 }
 
 TEST_F(Screen, SilenceDrawsNoWaveform) {
