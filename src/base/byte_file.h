@@ -7,7 +7,7 @@
 #include <vector>
 
 // The few whole-file operations the core needs, kept in one place so that
-// another platform layer can change them without touching the callers.
+// another platform can change them without touching the callers.
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -39,7 +39,7 @@ class DialogBox {
 
   void CentreIn(int areaWidth, int areaHeight);
 
-  // Key codes are set-1 codes (platform/key_codes.h).
+  // Key codes are set-1 codes (ports/key_codes.h).
   DialogAnswer OnKeyDown(int code) const;
   // A click answers when the button is pressed and released on the same button.
   void OnMouseDown(int x, int y);
