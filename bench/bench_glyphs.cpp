@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/linux/freetype_glyph_source.h"
+#include "platform/linux/system_glyph_source.h"
 
 namespace bench {
 namespace {
@@ -36,7 +36,7 @@ class BoxGlyphs : public GlyphSource {
 static std::string sourceName = "no glyphs";
 
 std::unique_ptr<GlyphSource> ScreenGlyphs() {
-  auto real = std::make_unique<FreetypeGlyphSource>();
+  auto real = std::make_unique<SystemGlyphSource>();
   if (real->Available()) {
     sourceName = real->Family();
     return real;

@@ -14,16 +14,17 @@ layers=(
   "editor"
   "screen"
   "program"
-  "platform/common"
+  "platform/common platform/freetype"
   "platform/linux platform/sdl platform/win32"
   "app"
 )
 # The platform headers each folder may include (an extended regex of names
 # after "#include <"); every other folder may include none of them.
 declare -A platform_headers=(
-  [platform/linux]='unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|ft2build\.h|freetype|fontconfig/'
+  [platform/freetype]='ft2build\.h|freetype'
+  [platform/linux]='unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|fontconfig/'
   [platform/sdl]='SDL'
-  [platform/win32]='windows\.h|winbase\.h|io\.h|shellapi\.h|ft2build\.h|freetype'
+  [platform/win32]='windows\.h|winbase\.h|io\.h|shellapi\.h'
   [app]='SDL'
 )
 any_platform_header='SDL|X11/|unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|ft2build\.h|freetype|fontconfig/|png\.h|windows\.h|winbase\.h|io\.h|shellapi\.h'

@@ -8,7 +8,7 @@ std::unique_ptr<App> BuildApp(SDL_Window* window) {
   app->graphics = std::make_unique<SdlPresenter>(window, SDL_Rect{0, 0, Framebuffer::Width, Framebuffer::Height});
   app->input = std::make_unique<SdlInput>(window);
   app->voice = std::make_unique<SdlAudioVoice>();
-  app->glyphs = std::make_unique<FreetypeGlyphSource>();
+  app->glyphs = std::make_unique<SystemGlyphSource>();
   app->dialogs = std::make_unique<SdlDialogs>(*app->input, *app->graphics, app->glyphs.get());
 
   PlatformPorts ports;

@@ -28,7 +28,7 @@ void ShowSecondInstanceNotice() {
     return;
   }
   {
-    FreetypeGlyphSource glyphs;
+    SystemGlyphSource glyphs;
     ShowNoticeWindow("多重起動ですよ！", &glyphs);
   }
   SDL_Quit();

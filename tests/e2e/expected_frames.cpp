@@ -8,7 +8,7 @@
 
 #include "program/frame_loop.h"
 #include "program/platform_services.h"
-#include "platform/linux/freetype_glyph_source.h"
+#include "platform/linux/system_glyph_source.h"
 #include "support_png/png_file.h"
 #include "support/scripted_ports.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: expected_frames SOUND OUT_PREFIX\n");
     return 2;
   }
-  FreetypeGlyphSource glyphs;
+  SystemGlyphSource glyphs;
   ScriptedPresenter presenter;
   ScriptedClock clock;
   PlatformPorts ports;

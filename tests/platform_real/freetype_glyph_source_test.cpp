@@ -1,4 +1,4 @@
-#include "platform/linux/freetype_glyph_source.h"
+#include "platform/linux/system_glyph_source.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 namespace {
 
 // One face for the whole program: opening it is the slow part.
-FreetypeGlyphSource& Font() {
-  static FreetypeGlyphSource font;
+SystemGlyphSource& Font() {
+  static SystemGlyphSource font;
   return font;
 }
 
@@ -35,7 +35,7 @@ Lit LitPixels(const Framebuffer& frame) {
 
 TEST(FreetypeGlyphSource, FindsTheJapaneseGothicFace) {
   ASSERT_TRUE(Font().Available()) << "install fonts-ipafont-gothic";
-  EXPECT_EQ(Font().Family(), FreetypeGlyphSource::PreferredFamily);
+  EXPECT_EQ(Font().Family(), SystemGlyphSource::PreferredFamily);
   EXPECT_EQ(Font().LineHeight(), 12);
   EXPECT_GE(Font().Ascender(), 9);
   EXPECT_LE(Font().Ascender(), 11);
@@ -103,7 +103,7 @@ const std::filesystem::path IpaGothic = "/usr/share/fonts/opentype/ipafont-gothi
 const std::filesystem::path DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(FreetypeGlyphSource, WithoutAnyFontTextsAreOff) {
-  FreetypeGlyphSource none(FontsOnly("none", {}));
+  SystemGlyphSource none(FontsOnly("none", {}));
   EXPECT_FALSE(none.Available());
   EXPECT_EQ(none.Glyph(U'a'), nullptr);
   EXPECT_TRUE(none.Family().empty());
@@ -111,7 +111,7 @@ TEST(FreetypeGlyphSource, WithoutAnyFontTextsAreOff) {
 
 TEST(FreetypeGlyphSource, RefusesTheLatinFaceFontconfigSubstitutes) {
   if (!std::filesystem::exists(DejaVuSans)) GTEST_SKIP() << "no DejaVu Sans to be substituted";
-  FreetypeGlyphSource latin(FontsOnly("latin", {DejaVuSans}));
+  SystemGlyphSource latin(FontsOnly("latin", {DejaVuSans}));
   EXPECT_FALSE(latin.Available()) << latin.Family();
 }
 
@@ -119,7 +119,7 @@ TEST(FreetypeGlyphSource, FallsBackToAnotherJapaneseFace) {
   if (!std::filesystem::exists(IpaGothic)) GTEST_SKIP() << "no IPA Gothic";
   std::vector<std::filesystem::path> fonts{IpaGothic};
   if (std::filesystem::exists(DejaVuSans)) fonts.push_back(DejaVuSans);
-  FreetypeGlyphSource fallback(FontsOnly("fallback", fonts));
+  SystemGlyphSource fallback(FontsOnly("fallback", fonts));
   ASSERT_TRUE(fallback.Available());
   EXPECT_EQ(fallback.Family(), "IPAGothic");
   EXPECT_NE(fallback.Glyph(U'置'), nullptr);

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "program/platform_services.h"
-#include "platform/linux/freetype_glyph_source.h"
+#include "platform/linux/system_glyph_source.h"
 #include "support_png/png_file.h"
 #include "screen/screen_layout.h"
 #include "sound/demo_loop.h"
@@ -33,7 +33,7 @@ std::filesystem::path BuildFolder() {
 }
 
 TEST(ScreenDemo, WritesTheEditorScreenWithTheDemoLoop) {
-  FreetypeGlyphSource font;
+  SystemGlyphSource font;
   PlatformPorts ports;
   ports.glyphs = &font;
   PlatformServices platform(ports);

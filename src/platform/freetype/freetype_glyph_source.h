@@ -1,35 +1,40 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ports/glyph_source.h"
 
-// Glyphs of a proportional Japanese Gothic face at 12 pixels, found through
-// fontconfig: IPA P Gothic first, else any face that covers Japanese. The face
-// is opened once; each glyph is rendered once and kept.
+// Glyphs of one FreeType face at 12 pixels, each rendered once and kept.
+// Without a face (nothing opened, or the face unusable) texts are off.
 class FreetypeGlyphSource : public GlyphSource {
  public:
   static constexpr int PixelSize = 12;
-  static constexpr const char* PreferredFamily = "IPAPGothic";
 
-  // Searches the system's fonts, or only those a fontconfig file names (tests).
-  explicit FreetypeGlyphSource(const std::string& fontconfigFile = "");
+  FreetypeGlyphSource();
   ~FreetypeGlyphSource() override;
   FreetypeGlyphSource(const FreetypeGlyphSource&) = delete;
   FreetypeGlyphSource& operator=(const FreetypeGlyphSource&) = delete;
+
+  // Opens face `index` of a font file; false when FreeType cannot use it.
+  bool OpenFile(const std::string& file, int index, const std::string& family);
+  // Opens the first face of a font file's bytes, which the source keeps.
+  bool OpenBytes(std::vector<std::uint8_t> bytes, const std::string& family, const std::string& file);
 
   bool Available() const override;
   int Ascender() const override { return ascender_; }
   int LineHeight() const override { return PixelSize; }
   const GlyphBitmap* Glyph(char32_t character) override;
 
-  // The family and file of the face in use; empty when none was found.
+  // The family and file of the face in use; empty when none is open.
   const std::string& Family() const { return family_; }
   const std::string& File() const { return file_; }
 
  private:
   struct FontFace;
+  bool Use(std::unique_ptr<FontFace> font, const std::string& family, const std::string& file);
 
   std::unique_ptr<FontFace> face_;
   std::string family_;
