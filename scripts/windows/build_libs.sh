@@ -17,6 +17,7 @@ say() { printf 'build_libs: %s\n' "$*" >&2; }
 
 "$repo/scripts/install_deps.sh" "$here/packages.txt"
 mkdir -p "$root"
+root=$(cd "$root" && pwd)   # it ends up in .pc files and CMake configs
 
 # --- Debian's source index, in an apt configuration of our own so the machine's stays as it is
 aptdir=$root/apt
@@ -115,17 +116,20 @@ fetch_source() {
       say "downloading source $pkg $v"
       tmp=$dir.part
       rm -rf "$tmp"; mkdir -p "$tmp"
-      if ! (cd "$tmp" && apt-get "${apt_opts[@]}" -qq source --download-only --only-source "$pkg=$v" >&2); then
+      if ! (cd "$tmp" && apt-get "${apt_opts[@]}" -qq source --download-only --only-source "$pkg=$v") \
+           >"$root/sources/$pkg.fetch.log" 2>&1; then
         rm -rf "$tmp"
-        say "$pkg $v cannot be downloaded; trying an older one"
+        say "$pkg $v cannot be downloaded, trying an older one: $(grep -m1 '^E:' "$root/sources/$pkg.fetch.log" || true)"
         continue
       fi
+      rm -f "$root/sources/$pkg.fetch.log"
       mv "$tmp" "$dir"
     fi
     printf '%s\n' "$v" >"$root/sources/$pkg.version"
     return 0
   done
   say "no downloadable source of $pkg in the index"
+  [ ! -f "$root/sources/$pkg.fetch.log" ] || cat "$root/sources/$pkg.fetch.log" >&2
   return 1
 }
 
@@ -161,8 +165,8 @@ sources_pinned() {
 manifest() {
   local pkg
   for pkg in "${sources[@]}"; do printf 'source %s %s\n' "$pkg" "$(cat "$root/sources/$pkg.version")"; done
-  printf 'toolchain %s\n' "$(dpkg-query -W -f='${Package} ${Version} ' \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev)"
+  dpkg-query -W -f='toolchain ${Package} ${Version}\n' \
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
   printf 'script %s\n' "$(sha256sum <"${BASH_SOURCE[0]}" | cut -c1-64)"
   printf 'toolchain-file %s\n' "$(sha256sum <"$toolchain" | cut -c1-64)"
 }
@@ -209,7 +213,7 @@ unpack() {
 # cmake_build PKG CMAKE_ARGS...
 cmake_build() {
   local pkg=$1; shift
-  local src=$work/src/$pkg bld=$work/build-$pkg log=$work/$pkg.log
+  local src=$work/src/$pkg bld=$work/build-$pkg log=$work/$pkg.log t0=$SECONDS
   say "building $pkg $(cat "$root/sources/$pkg.version")"
   unpack "$pkg"
   {
@@ -225,6 +229,7 @@ cmake_build() {
     cmake --build "$bld" -j "$ncpu" &&
     cmake --install "$bld"
   } >"$log" 2>&1 || fail "building $pkg" "$log"
+  say "built $pkg in $((SECONDS - t0)) s"
 }
 
 # zlib is the system's static archive, copied in so that the prefix alone is searched for it
@@ -244,9 +249,11 @@ EOF
 
 cmake_build libogg -DINSTALL_DOCS=OFF
 cmake_build libvorbis
+# FreeType's own zlib copy has external symbols that clash with libpng's zlib: one zlib for both
 cmake_build freetype \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 cmake_build libpng1.6 \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
