@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/system_shell.h"
 #include "ports/framebuffer.h"
 
 std::unique_ptr<App> BuildApp(SDL_Window* window) {
@@ -8,7 +9,7 @@ std::unique_ptr<App> BuildApp(SDL_Window* window) {
   app->graphics = std::make_unique<SdlPresenter>(window, SDL_Rect{0, 0, Framebuffer::Width, Framebuffer::Height});
   app->input = std::make_unique<SdlInput>(window);
   app->voice = std::make_unique<SdlAudioVoice>();
-  app->glyphs = std::make_unique<SystemGlyphSource>();
+  app->glyphs = OpenScreenFace();
   app->dialogs = std::make_unique<SdlDialogs>(*app->input, *app->graphics, app->glyphs.get());
 
   PlatformPorts ports;

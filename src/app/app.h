@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "program/program.h"
-#include "platform/linux/system_glyph_source.h"
+#include "platform/freetype/freetype_glyph_source.h"
 #include "platform/sdl/sdl_audio_voice.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_clock.h"
@@ -18,7 +18,7 @@ struct App {
   std::unique_ptr<SdlPresenter> graphics;      // the graphics device
   std::unique_ptr<SdlInput> input;             // keyboard and events
   std::unique_ptr<SdlAudioVoice> voice;        // behind the sound output
-  std::unique_ptr<SystemGlyphSource> glyphs;  // the renderer's font
+  std::unique_ptr<FreetypeGlyphSource> glyphs;  // the renderer's font
   std::unique_ptr<SdlDialogs> dialogs;
   SdlClock clock;
   SdlClipboard clipboard;

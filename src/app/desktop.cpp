@@ -7,9 +7,10 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/system_shell.h"
+#include "base/file_system.h"
 #include "program/program.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/linux/single_instance.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ namespace {
 std::string AbsoluteSoundPath(const std::string& path) {
   if (path.empty()) return path;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
-  return error ? path : absolute.string();
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+  return error ? path : Utf8FromPath(absolute);
 }
 
 void ShowSecondInstanceNotice() {
@@ -28,8 +29,8 @@ void ShowSecondInstanceNotice() {
     return;
   }
   {
-    SystemGlyphSource glyphs;
-    ShowNoticeWindow("多重起動ですよ！", &glyphs);
+    const std::unique_ptr<FreetypeGlyphSource> glyphs = OpenScreenFace();
+    ShowNoticeWindow("多重起動ですよ！", glyphs.get());
   }
   SDL_Quit();
 }
@@ -37,11 +38,9 @@ void ShowSecondInstanceNotice() {
 // Without a Japanese face every text of the screen is missing; say so once
 // with the system's own box, which needs no font of ours.
 void NoteMissingFont(SDL_Window* window) {
-  const char* text =
-      "No Japanese font was found, so the window shows no text.\n"
-      "Install fonts-ipafont-gothic (or another Japanese font) and start morvelanII again.";
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "morvelanII", text, window) != 0) {
-    std::fprintf(stderr, "morvelanii: %s\n", text);
+  const std::string text = std::string("No Japanese font was found, so the window shows no text.\n") + MissingFontAdvice;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "morvelanII", text.c_str(), window) != 0) {
+    std::fprintf(stderr, "morvelanii: %s\n", text.c_str());
   }
 }
 
@@ -49,8 +48,7 @@ void NoteMissingFont(SDL_Window* window) {
 
 int RunDesktop(const std::string& soundPath) {
   SetWindowClassName();
-  SingleInstance instance;
-  if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
+  if (AnotherEditorRuns()) {
     ShowSecondInstanceNotice();
     return 0;
   }

@@ -6,16 +6,18 @@
 #include <memory>
 #include <system_error>
 
+#include "base/file_system.h"
+
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
 
 // The bytes left in a seekable stream, as a hint for the first allocation.
 std::size_t RemainingSizeHint(std::FILE* file) {
-  const long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-  const long end = std::ftell(file);
-  if (std::fseek(file, here, SEEK_SET) != 0) return 0;
+  const std::int64_t here = Tell64(file);
+  if (here < 0 || Seek64(file, 0, SEEK_END) != 0) return 0;
+  const std::int64_t end = Tell64(file);
+  if (Seek64(file, here, SEEK_SET) != 0) return 0;
   return end > here ? static_cast<std::size_t>(end - here) : 0;
 }
 
@@ -40,13 +42,13 @@ std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file) {
   return bytes;
 }
 
-FileHandle OpenForReading(const std::string& fileName) { return FileHandle(std::fopen(fileName.c_str(), "rb")); }
+FileHandle OpenForReading(const std::string& fileName) { return FileHandle(OpenFile(fileName, "rb")); }
 
 void RemoveFileOnly(const std::string& fileName) {
   std::error_code error;
-  const auto status = std::filesystem::symlink_status(fileName, error);
+  const auto status = std::filesystem::symlink_status(PathFromUtf8(fileName), error);
   if (error || std::filesystem::is_directory(status) || !std::filesystem::exists(status)) return;
-  std::filesystem::remove(fileName, error);
+  std::filesystem::remove(PathFromUtf8(fileName), error);
 }
 
 bool FileOpens(const std::string& fileName) { return OpenForReading(fileName) != nullptr; }
@@ -58,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileNa
 }
 
 bool WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  std::FILE* file = OpenFile(fileName, "wb");
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
@@ -69,13 +71,13 @@ bool ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_
   const std::string temporary = fileName + ".tmp";
   std::error_code ignored;
   if (!WriteWholeFile(temporary, bytes)) {
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(PathFromUtf8(temporary), ignored);
     return false;
   }
   std::error_code renameError;
-  std::filesystem::rename(temporary, fileName, renameError);
+  std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(fileName), renameError);
   if (renameError) {
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(PathFromUtf8(temporary), ignored);
     return false;
   }
   return true;

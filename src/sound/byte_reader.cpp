@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/file_system.h"
+
 std::size_t MemoryByteReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
   if (offset >= bytes_.size()) return 0;
   const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), bytes_.size() - offset));
@@ -11,11 +13,11 @@ std::size_t MemoryByteReader::ReadAt(std::uint64_t offset, std::span<std::uint8_
 }
 
 FileByteReader::FileByteReader(std::FILE* file) : file_(file) {
-  if (std::fseek(file_, 0, SEEK_END) != 0) {
+  if (Seek64(file_, 0, SEEK_END) != 0) {
     failed_ = true;
     return;
   }
-  const long end = std::ftell(file_);
+  const std::int64_t end = Tell64(file_);
   if (end < 0) {
     failed_ = true;
     return;
@@ -25,7 +27,7 @@ FileByteReader::FileByteReader(std::FILE* file) : file_(file) {
 
 std::size_t FileByteReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
   if (failed_ || offset >= size_) return 0;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+  if (Seek64(file_, static_cast<std::int64_t>(offset), SEEK_SET) != 0) {
     failed_ = true;
     return 0;
   }

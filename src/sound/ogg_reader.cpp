@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/byte_file.h"
+#include "base/file_system.h"
 #include "sound/ogg_memory.h"
 #include "sound/ogg_parts.h"
 
@@ -30,6 +31,20 @@ struct OggFile {
   ~OggFile() {
     if (open) ov_clear(&file);  // also closes the file
   }
+};
+
+// The decoder reads the stdio stream through these rather than through its
+// own FILE* calls, so offsets are 64-bit on every system and the stream is
+// always used by the C library that opened it.
+struct StdioCallbacks {
+  static std::size_t Read(void* into, std::size_t size, std::size_t count, void* file) {
+    return std::fread(into, size, count, static_cast<std::FILE*>(file));
+  }
+  static int Seek(void* file, ogg_int64_t offset, int whence) {
+    return Seek64(static_cast<std::FILE*>(file), offset, whence);
+  }
+  static int Close(void* file) { return std::fclose(static_cast<std::FILE*>(file)); }
+  static long Tell(void* file) { return static_cast<long>(Tell64(static_cast<std::FILE*>(file))); }
 };
 
 SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
@@ -56,10 +71,10 @@ class AppendHere {
 // The whole file, for decoders of its parts. The stream is put back where
 // its decoder left it, for when the bytes are not the stream it announced.
 std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
-  const long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+  const std::int64_t here = Tell64(file);
+  if (here < 0 || Seek64(file, 0, SEEK_SET) != 0) return std::nullopt;
   std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file);
-  std::fseek(file, here, SEEK_SET);
+  Seek64(file, here, SEEK_SET);
   return bytes;
 }
 
@@ -121,8 +136,8 @@ std::size_t EntriesToReserve(ogg_int64_t announcedFrames, int channels, std::int
 }
 
 std::int64_t SizeOf(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-  const long size = std::ftell(file);
+  if (Seek64(file, 0, SEEK_END) != 0) return 0;
+  const std::int64_t size = Tell64(file);
   std::rewind(file);
   return size > 0 ? size : 0;
 }
@@ -136,7 +151,8 @@ bool LooksLikeOgg(std::span<const std::uint8_t> head) {
 SoundLoadResult ReadOgg(std::FILE* file, const LoadSplit& split) {
   const std::int64_t fileSize = SizeOf(file);
   OggFile ogg;
-  if (ov_open(file, &ogg.file, nullptr, 0) != 0) {
+  const ov_callbacks callbacks{StdioCallbacks::Read, StdioCallbacks::Seek, StdioCallbacks::Close, StdioCallbacks::Tell};
+  if (ov_open_callbacks(file, &ogg.file, nullptr, 0, callbacks) != 0) {
     // The decoder takes the file over only when it accepts it.
     std::fclose(file);
     return Failure(SoundLoadError::OggRefused);

@@ -27,11 +27,11 @@ bool FreetypeGlyphSource::OpenFile(const std::string& file, int index, const std
 }
 
 bool FreetypeGlyphSource::OpenBytes(std::vector<std::uint8_t> bytes, const std::string& family,
-                                    const std::string& file) {
+                                    const std::string& file, int index) {
   auto font = std::make_unique<FontFace>();
   font->bytes = std::move(bytes);
   if (FT_Init_FreeType(&font->library) != 0) return false;
-  if (FT_New_Memory_Face(font->library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0,
+  if (FT_New_Memory_Face(font->library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), index,
                          &font->face) != 0)
     return false;
   return Use(std::move(font), family, file);

@@ -20,8 +20,8 @@ class FreetypeGlyphSource : public GlyphSource {
 
   // Opens face `index` of a font file; false when FreeType cannot use it.
   bool OpenFile(const std::string& file, int index, const std::string& family);
-  // Opens the first face of a font file's bytes, which the source keeps.
-  bool OpenBytes(std::vector<std::uint8_t> bytes, const std::string& family, const std::string& file);
+  // Opens face `index` of a font file's bytes, which the source keeps.
+  bool OpenBytes(std::vector<std::uint8_t> bytes, const std::string& family, const std::string& file, int index = 0);
 
   bool Available() const override;
   int Ascender() const override { return ascender_; }

@@ -29,7 +29,13 @@ std::vector<std::uint32_t> IconPixels() {
 
 }  // namespace
 
-void SetWindowClassName() { SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1); }
+void SetWindowClassName() {
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
+#ifdef _WIN32
+  // SDL registers its windows' class under this name from now on.
+  SDL_RegisterApp(WindowClass, 0, nullptr);
+#endif
+}
 
 SDL_Window* CreateMainWindow() {
   SDL_Window* window =

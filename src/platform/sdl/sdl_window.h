@@ -6,8 +6,9 @@
 // (show it after its renderer exists: making one may replace the X window).
 SDL_Window* CreateMainWindow();
 
-// The X11 class of the window; also what tells a second instance apart.
+// The window's class (X11 class; the registered window class on Windows);
+// also what tells a second instance apart.
 inline constexpr const char* WindowClass = "morvelanii_pro";
 
-// Must run before SDL's video starts: the X11 class is read then.
+// Must run before SDL's video starts: the class is read (X11) or registered (Windows) then.
 void SetWindowClassName();

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+
+#include "platform/freetype/freetype_glyph_source.h"
+
+// What differs between the systems in the shell, one thin file each:
+// app/linux_shell.cpp and app/windows_shell.cpp.
+
+// Before anything is written: where stdout and stderr go (Windows: the
+// console the program was started from).
+void PrepareConsole();
+
+// True when another editor already runs (per user and display on Linux, per
+// session on Windows); otherwise this process holds the claim until it ends.
+bool AnotherEditorRuns();
+
+// The screen's Japanese face; one without a face when none is found.
+std::unique_ptr<FreetypeGlyphSource> OpenScreenFace();
+
+// What the no-font warning tells the user to do.
+extern const char* const MissingFontAdvice;
