@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ SoundClip Fixture() {
   for (std::int64_t frame = 0; frame < 88200; ++frame) {
     const double t = frame / 44100.0;
     const double pulse = t < 1.5 ? std::exp(-18.0 * std::fmod(t, 0.25)) : 0.008;
-    clip.entries[4 * frame] = static_cast<std::int32_t>(12000 * pulse * std::sin(2 * M_PI * 220 * t));
-    clip.entries[4 * frame + 2] = static_cast<std::int32_t>(9000 * pulse * std::sin(2 * M_PI * 331 * t));
+    clip.entries[4 * frame] = static_cast<std::int32_t>(12000 * pulse * std::sin(2 * std::numbers::pi * 220 * t));
+    clip.entries[4 * frame + 2] = static_cast<std::int32_t>(9000 * pulse * std::sin(2 * std::numbers::pi * 331 * t));
   }
   return clip;
 }

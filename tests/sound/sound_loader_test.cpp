@@ -7,6 +7,8 @@
 
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
+#include "base/byte_file.h"
+#include "base/file_system.h"
 #include "sound/wav_writer.h"
 #include "support/test_files.h"
 
@@ -272,6 +274,27 @@ TEST(LoadSoundFile, OggThatDecodesPastItsAnnouncedLengthKeepsEverything) {
   EXPECT_GT(clip.FrameCount(), 68200 + 2048 + 15000);
   EXPECT_LE(clip.FrameCount(), frames + 2048);
   for (std::int32_t i = clip.entryCount - 8192; i < clip.entryCount; ++i) ASSERT_EQ(clip.entries[i], 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A name in UTF-8 (as the command line and drops give it) opens on every
+// system, for WAV and for Ogg Vorbis, which its decoder reads through the
+// same file calls.
+TEST(LoadSoundFile, JapaneseNamesLoadAsWavAndAsOgg) {
+  const auto folder = FreshTestFolder();
+  const std::string base = Utf8FromPath(folder) + "/\xE3\x83\x89\xE3\x83\xA9\xE3\x83\xA0_\xE9\x9F\xB3";
+  ASSERT_TRUE(WriteWholeFile(base + ".wav", CanonicalWav(2, 44100, 16, kStereoData)));
+  const SoundLoadResult wav = LoadSound(base + ".wav");
+  ASSERT_EQ(wav.error, SoundLoadError::None);
+  EXPECT_EQ(std::vector<std::int32_t>(wav.clip->entries.begin(), wav.clip->entries.end()), kStereoValues);
+
+  ASSERT_TRUE(WriteOggVorbis(PathFromUtf8(base + ".ogg"), 1, 22050, 3000));
+  const SoundLoadResult ogg = LoadSound(base + ".ogg");
+  ASSERT_EQ(ogg.error, SoundLoadError::None);
+  EXPECT_EQ(ogg.clip->FrameCount(), 3000 + 4096);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "platform/win32/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+std::string UniqueClass(const char* what) {
+  // A name of this run only, so that no other process can hold it.
+  return std::string("morvelanii_test_") + what + "_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+TEST(Win32SingleInstance, TheProgramsMutexIsNamedAfterItsWindowClass) {
+  EXPECT_EQ(SingleInstance::MutexName("morvelanii_pro"), "Local\\morvelanii_pro");
+}
+
+TEST(Win32SingleInstance, SecondClaimSeesTheFirstUntilItEnds) {
+  const std::string name = UniqueClass("claim");
+  {
+    SingleInstance first;
+    ASSERT_EQ(first.Claim(name), SingleInstance::Outcome::First);
+    SingleInstance second;
+    EXPECT_EQ(second.Claim(name), SingleInstance::Outcome::AlreadyRunning);
+    SingleInstance other;
+    EXPECT_EQ(other.Claim(name + "_other"), SingleInstance::Outcome::First) << "another class is another program";
+  }
+  SingleInstance afterwards;
+  EXPECT_EQ(afterwards.Claim(name), SingleInstance::Outcome::First) << "the mutex goes with its holder";
+}
+
+}  // namespace
