@@ -2,7 +2,8 @@
 # Installs what is missing, builds in build/ and runs every test; then runs the
 # whole suite again under ASan and UBSan (build-asan/), the threaded tests
 # under TSan (build-tsan/) and each fuzz target for a few
-# seconds (build-fuzz/). Non-zero when any stage fails.
+# seconds (build-fuzz/); then the Windows program, cross-built and run under
+# Wine (build-win/, tests/windows/wine_stage.sh). Non-zero when any stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install_deps.sh scripts/packages-program.txt scripts/packages-test.txt
@@ -36,4 +37,6 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 
 echo "== fuzz targets, a few seconds each (longer: scripts/run_fuzz.sh 600)"
 scripts/run_fuzz.sh "${MORVELAN_FUZZ_SECONDS:-5}"
-echo "test.sh: build, tests, sanitizer runs and fuzz smoke all passed"
+echo "== the Windows program under Wine (build-win/): its tests, --export against the Linux program's, the desktop cases"
+tests/windows/wine_stage.sh
+echo "test.sh: build, tests, sanitizer runs, fuzz smoke and the Windows stage all passed"

@@ -98,6 +98,7 @@ def main():
     parser.add_argument("--work", required=True)
     tools = parser.parse_args()
     tools.program = os.path.join(here, "wine_program.sh")
+    tools.work = os.path.abspath(tools.work)  # paths are dropped and compared whole
     os.environ["MORVELAN_WINDOWS_EXE"] = os.path.abspath(tools.exe)
     try:
         with WineDesktop(tools.work, tools) as desktop:
