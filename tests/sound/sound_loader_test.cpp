@@ -297,4 +297,26 @@ TEST(LoadSoundFile, JapaneseNamesLoadAsWavAndAsOgg) {
   EXPECT_EQ(ogg.clip->FrameCount(), 3000 + 4096);
 }
 
+// Offsets past 2 GiB (where a 32-bit `long` would wrap, as on Windows): a
+// 3 GiB JUNK chunk, left as a hole in the file, before the format and data.
+TEST(LoadSoundFile, ChunksPastTwoGibibytesAreFound) {
+  const std::string path = Utf8FromPath(FreshTestFolder() / "far.wav");
+  const std::vector<std::uint8_t> canonical = CanonicalWav(2, 44100, 16, kStereoData);
+  const std::vector<std::uint8_t> chunks(canonical.begin() + 12, canonical.end());  // fmt and data
+  constexpr std::uint32_t kJunk = 3u << 30;
+  std::vector<std::uint8_t> head = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K'};
+  for (int shift = 0; shift < 32; shift += 8) head.push_back(static_cast<std::uint8_t>(kJunk >> shift));
+  std::FILE* file = OpenFile(path, "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(head.data(), 1, head.size(), file), head.size());
+  ASSERT_EQ(Seek64(file, static_cast<std::int64_t>(head.size()) + kJunk, SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(chunks.data(), 1, chunks.size(), file), chunks.size());
+  ASSERT_EQ(std::fclose(file), 0);
+
+  const SoundLoadResult result = LoadSound(path);
+  std::filesystem::remove(PathFromUtf8(path));
+  ASSERT_EQ(result.error, SoundLoadError::None);
+  EXPECT_EQ(std::vector<std::int32_t>(result.clip->entries.begin(), result.clip->entries.end()), kStereoValues);
+}
+
 }  // namespace

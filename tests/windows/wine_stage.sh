@@ -24,7 +24,8 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 stamp "fresh Wine prefix"
 
-(cd build-win && ctest --output-on-failure -j"$jobs")
+# On an X server of their own: the window test opens a window.
+(cd build-win && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$jobs")
 wineserver -w
 stamp "test programs under Wine"
 
