@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/bms_export.h"
 #include "editor/object_data.h"
 #include "editor/preview.h"
 #include "editor/save_file.h"
@@ -126,6 +127,10 @@ void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::Digit0)) editor.ffNumbering = !editor.ffNumbering;
 }
 
+void OutputFormatKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::O)) editor.output.format = NextOutputFormat(editor.output.format);
+}
+
 // Q goes forward along the ring, W back; W wins when both are pressed together.
 void GridKeys(SliceEditor& editor, KeyboardInput& keys) {
   const bool forward = keys.FirstPress(key::Q);
@@ -190,6 +195,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
     ReadObjectData(editor, services);
   if (keys.FirstPress(key::T)) SaveLayout(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
+  if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
   return exportSawQuit;
 }
 
@@ -207,6 +213,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   NormaliseBpm(editor);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
+  //OFK
   GridKeys(editor, keys);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);

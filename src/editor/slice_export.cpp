@@ -24,9 +24,9 @@ std::string FailureNotice(const SliceExportResult& result) {
 
 }  // namespace
 
-std::string SliceFileName(const std::string& soundPath, int number) {
+std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
   // The path is joined, not formatted, so a long one is never cut short.
-  return SoundPathBase(soundPath) + FormatText("_%03d.wav", number);
+  return SoundPathBase(soundPath) + FormatText("_%03d.", number) + extension;
 }
 
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {

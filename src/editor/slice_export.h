@@ -23,8 +23,9 @@ struct SliceExportResult {
   bool stopped = false;       // the progress asked to stop
 };
 
-// "<sound path without its last four characters>_NNN.wav", numbered from 000.
-std::string SliceFileName(const std::string& soundPath, int number);
+// "<sound path without its last four characters>_NNN.wav" (or another
+// extension), numbered from 000.
+std::string SliceFileName(const std::string& soundPath, int number, const char* extension = "wav");
 
 // The frames of every slice of the editor's layout, in order; nothing
 // without a sound.
