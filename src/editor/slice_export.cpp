@@ -6,6 +6,7 @@
 
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "editor/stale_slices.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
 
@@ -58,6 +59,7 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   NoProgress none;
   const SliceExportResult result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
   if (result.stopped) return true;
-  services.Tell(result.failedCount == 0 ? "処理完了" : FailureNotice(result));
+  TellExportEnd(result.failedCount == 0 ? "処理完了" : FailureNotice(result), editor.sound->path, result.sliceTotal,
+                services);
   return false;
 }
