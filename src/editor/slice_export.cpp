@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
 #include "editor/stale_slices.h"
@@ -23,7 +24,19 @@ std::string FailureNotice(const SliceExportResult& result) {
          result.firstFailed;
 }
 
+// Empty bytes are a slice the encoder refused: nothing is written and an
+// older file of that name goes, so the chart never plays a stale slice.
+bool WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  if (!bytes.empty()) return WriteSliceBytes(fileName, bytes);
+  RemoveFileOnly(fileName);
+  return false;
+}
+
 }  // namespace
+
+SliceOutput SliceOutputOf(const OutputSettings& output) {
+  return {output.IsOgg(), output.Is44k() ? OutputRate44k : 0, output.oggQuality};
+}
 
 std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
   // The path is joined, not formatted, so a long one is never cut short.
@@ -40,10 +53,11 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
   if (!editor.sound) return result;
   std::vector<SliceFrames> slices = SliceFramesOf(editor);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb);
+  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0,
+                             SliceOutputOf(editor.output));
   for (int number = 0; number < result.sliceTotal; ++number) {
-    const std::string fileName = SliceFileName(editor.sound->path, number);
-    const bool written = WriteSliceBytes(fileName, bytesAhead.Take(number));
+    const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
+    const bool written = WriteSliceFile(fileName, bytesAhead.Take(number));
     if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
     result.slicesDone = number + 1;
     if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {

@@ -4,6 +4,7 @@
 
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
+#include "slicing/slice_encoding.h"
 #include "slicing/slice_frames.h"
 
 // Where the export reports after each slice: the editor's progress screen, or
@@ -27,6 +28,9 @@ struct SliceExportResult {
 // extension), numbered from 000.
 std::string SliceFileName(const std::string& soundPath, int number, const char* extension = "wav");
 
+// The slicing's form of the output setting.
+SliceOutput SliceOutputOf(const OutputSettings& output);
+
 // The frames of every slice of the editor's layout, in order; nothing
 // without a sound.
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
@@ -36,7 +40,7 @@ std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
 // comes first; the last slice runs to the end of the sound.
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress);
 
-// Key M after its question: writes every slice as a numbered WAV beside the
-// sound, reporting to the services' export progress, and tells how it went.
+// Key M after its question: writes every slice as a numbered file of the
+// output format beside the sound, reporting to the services' export progress, and tells how it went.
 // True when it stopped on the quit request.
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services);

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Interleaved 16-bit samples of `channels` channels from `fromRate` to
+// `toRate` with libsoxr at its very high quality (linear phase), rounded to
+// 16 bits (clamped, no dither, so the same samples give the same result):
+// round(frames × toRate ÷ fromRate) frames, the filter's delay taken out.
+// The samples as they are when the rates are equal; empty when a rate or the
+// channel count is 0 or below or the resampler fails.
+std::vector<std::int16_t> ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, int fromRate,
+                                             int toRate);
