@@ -26,7 +26,7 @@ std::int32_t HighestNumberOf(const BmsChart& chart) {
 // Asks for base 62 when the numbers pass ZZ; false when the chart is not to be written.
 bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
   const std::int32_t highest = HighestNumberOf(chart);
-  if (highest <= HighestBmsNumber(false)) return true;
+  if (!NeedsBase62(chart)) return true;
   if (highest > HighestBmsNumber(true)) {
     services.Tell(FormatText("WAV番号がzz（%d）を超えるので、\nBMSファイルを書き出しませんでした。（最後の番号：%d）",
                              HighestBmsNumber(true), highest));
@@ -60,20 +60,30 @@ BmsChart ChartOf(const SliceEditor& editor) {
   return chart;
 }
 
+bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
+
+BmsWriteError WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
+  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return BmsWriteError::NumbersTooHigh;
+  const std::optional<std::string> text = Utf8ToShiftJis(BmsChartText(chart));
+  if (!text) return BmsWriteError::NotShiftJis;
+  if (!ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end())))
+    return BmsWriteError::CannotWrite;
+  return BmsWriteError::None;
+}
+
 void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
   if (!editor.sound) return;
   if (!services.Ask("BMSファイルを書き出しますか？")) return;
   BmsChart chart = ChartOf(editor);
   if (!SettleNumberBase(chart, services)) return;
-  const std::optional<std::string> text = Utf8ToShiftJis(BmsChartText(chart));
-  if (!text) {
+  if (!Utf8ToShiftJis(BmsChartText(chart))) {
     services.Tell("ファイル名にShift_JISで書けない文字があるので、\nBMSファイルを書き出しませんでした。\n" + chart.title);
     return;
   }
   const std::string fileName = BmsFileName(editor.sound->path);
   if (FileOpens(fileName) && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
     return;
-  if (!ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end()))) {
+  if (WriteBmsChart(chart, fileName) != BmsWriteError::None) {
     services.Tell("BMSファイルを書き込めませんでした。\n" + fileName);
     return;
   }

@@ -14,6 +14,19 @@ std::string BmsFileName(const std::string& soundPath);
 // sound's file name without its extension. `base62` is left off.
 BmsChart ChartOf(const SliceEditor& editor);
 
+// Past ZZ: the chart's numbers need base 62.
+bool NeedsBase62(const BmsChart& chart);
+
+enum class BmsWriteError {
+  None,
+  NumbersTooHigh,   // past what two digits of the chart's base spell
+  NotShiftJis,      // a name Shift_JIS cannot write
+  CannotWrite,      // the file could not be written (an old one stays as it was)
+};
+
+// Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
+BmsWriteError WriteBmsChart(const BmsChart& chart, const std::string& fileName);
+
 // Key L: asks, checks that the names can be written in Shift_JIS and the
 // numbers in two digits (asking to switch to base 62 past ZZ), asks again
 // before replacing an existing file, writes the chart beside the slices and

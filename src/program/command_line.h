@@ -2,12 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "editor/output_format.h"
+
 // What the program was asked to do by its arguments (without the program's name).
 struct CommandLine {
   enum class Mode { Editor, Export, WriteDemo, Help, Invalid };
   Mode mode = Mode::Editor;
   std::string soundPath;  // Editor: may be empty; Export: the sound; WriteDemo: the file to write
   int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
+  OutputSettings output;  // Export: --format, --quality, --rate
+  bool writeBms = false;  // Export: --bms, the chart beside the slices too
   std::string error;      // Invalid: what was wrong
 };
 

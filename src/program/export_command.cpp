@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
+#include "editor/bms_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "editor/stale_slices.h"
 #include "program/frame_loop.h"
 #include "program/platform_services.h"
 #include "sound/sound_loader.h"
@@ -43,6 +46,38 @@ class TerminalProgress : public SliceExportProgress {
   std::FILE* err_;
 };
 
+const char* BmsReason(BmsWriteError error) {
+  switch (error) {
+    case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest two digits of base 62 spell";
+    case BmsWriteError::NotShiftJis: return "the sound's name has a character Shift_JIS cannot write";
+    case BmsWriteError::CannotWrite: return "the file cannot be written";
+    default: return "it cannot be written";
+  }
+}
+
+// The chart beside the slices, without questions: base 62 when the numbers
+// need it, an existing chart replaced. False when it was not written.
+bool WriteChart(const SliceEditor& editor, std::FILE* err) {
+  BmsChart chart = ChartOf(editor);
+  chart.base62 = NeedsBase62(chart);
+  const std::string fileName = BmsFileName(editor.sound->path);
+  const BmsWriteError error = WriteBmsChart(chart, fileName);
+  if (error != BmsWriteError::None) {
+    std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), BmsReason(error));
+    return false;
+  }
+  std::fprintf(err, "morvelanii: wrote %s%s\n", fileName.c_str(),
+               chart.base62 ? " (#BASE 62: its WAV numbers pass ZZ)" : "");
+  return true;
+}
+
+void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
+  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
+  if (stale.empty()) return;
+  std::fprintf(err, "morvelanii: %zu files of an earlier, longer export remain (not deleted), the first %s\n",
+               stale.size(), stale.front().c_str());
+}
+
 }  // namespace
 
 int RunExportCommand(const CommandLine& line, std::FILE* err) {
@@ -68,16 +103,19 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
   SliceEditor editor;
   editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
   editor.silenceDb = line.silenceDb;
+  editor.output = line.output;
   editor.layout = *saved.layout;
   RunFrame(editor, headless);
 
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
+  TellStaleFiles(editor, result.sliceTotal, err);
+  const bool chartWritten = !line.writeBms || WriteChart(editor, err);
   if (result.failedCount > 0) {
     std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s\n", result.failedCount,
                  result.sliceTotal, result.firstFailed.c_str());
     return ExitSomeNotWritten;
   }
   std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
-  return ExitAllWritten;
+  return chartWritten ? ExitAllWritten : ExitSomeNotWritten;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/save_file.h"
+#include "support/bms_reader.h"
 #include "sound/wav_writer.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -159,6 +160,53 @@ TEST_F(CommandFixture, FilesThatCannotBeWrittenGiveExitOneAndTheOthersAreWritten
       << run.text;
   EXPECT_TRUE(fs::exists(folder / "loop_000.wav"));
   EXPECT_TRUE(fs::exists(folder / "loop_002.wav"));
+}
+
+// The output options give what the same settings give in the editor: Ogg
+// slices at 44.1 kHz, and the chart naming them.
+TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
+  SliceEditor layout;
+  for (int tick : {48, 96}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  session.Editor().layout = layout.layout;
+  session.Editor().output.format = OutputFormat::Ogg44k;
+  session.Editor().output.oggQuality = 3;
+  session.Frames(1);
+  session.Answer(true);
+  session.Tap(key::M);
+  session.Answer(true);
+  session.Tap(key::L);
+  const std::vector<std::uint8_t> chartByKey = ReadFileBytes(folder / "loop.bms");
+  const auto byKey = TakeSlices(folder);
+  ASSERT_EQ(byKey.size(), 3u);
+  fs::remove(folder / "loop.bms");
+
+  const Captured run =
+      RunExport({"--export", sound.string(), "--format", "ogg", "--quality", "3", "--rate", "44100", "--bms"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(TakeSlices(folder), byKey);
+  EXPECT_EQ(ReadFileBytes(folder / "loop.bms"), chartByKey);
+  const std::string text(chartByKey.begin(), chartByKey.end());
+  const ReadBms read = ReadBmsText(text);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.ogg"}, {2, "loop_001.ogg"}, {3, "loop_002.ogg"}}));
+  EXPECT_NE(run.text.find("wrote " + (folder / "loop.bms").string()), std::string::npos) << run.text;
+}
+
+TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
+  SliceEditor layout;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  WriteFileBytes(folder / "loop_001.wav", {1, 2, 3});
+  const Captured run = RunExport({"--export", sound.string(), "--bms"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("1 files of an earlier, longer export remain"), std::string::npos) << run.text;
+  EXPECT_TRUE(fs::exists(folder / "loop_001.wav")) << "not deleted";
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
+  EXPECT_EQ(ReadBmsText(std::string(bytes.begin(), bytes.end())).base, 36);
 }
 
 }  // namespace
