@@ -59,7 +59,7 @@ void SliceBytesAhead::Make(int number) {
     SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, BufferOf(number));
     return;
   }
-  std::vector<std::uint8_t> wav;
+  thread_local std::vector<std::uint8_t> wav;  // reused slice after slice
   SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, wav);
   EncodeSliceFile(wav, *sound_, output_, SliceStreamSerial(number), BufferOf(number));
 }
