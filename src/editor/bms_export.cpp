@@ -40,6 +40,14 @@ bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
   return true;
 }
 
+// The chart's slice files not beside it yet (an export in another format, or none).
+int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
+  int missing = 0;
+  for (std::size_t k = 0; k < chart.slices.size(); ++k)
+    if (!FileOpens(SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension()))) ++missing;
+  return missing;
+}
+
 }  // namespace
 
 std::string BmsFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bms"; }
@@ -87,5 +95,8 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     services.Tell("BMSファイルを書き込めませんでした。\n" + fileName);
     return;
   }
-  services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName));
+  const int missing = MissingSliceFiles(editor, chart);
+  services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
+                (missing == 0 ? std::string()
+                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)));
 }

@@ -177,7 +177,10 @@ TEST_F(BmsFileKey, AsksWritesAndAsksAgainBeforeReplacing) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "loop.bms"));
 
   PressL({true});
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"? " + kAsk, "! BMSファイルを書き出しました。\nloop.bms"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
+                         "? " + kAsk, "! BMSファイルを書き出しました。\nloop.bms\n"
+                                      "（2個のスライスファイルがまだありません。Mで書き出してください）"}));
+  for (const char* slice : {"loop_000.wav", "loop_001.wav"}) WriteFileBytes(folder_ / slice, {0});
   EXPECT_EQ(session_.dialogs.shown.front().title, "せんたく");
   const std::string first = Written("loop.bms");
   EXPECT_NE(first.find("#WAV02 loop_001.wav\r\n"), std::string::npos);
@@ -187,8 +190,10 @@ TEST_F(BmsFileKey, AsksWritesAndAsksAgainBeforeReplacing) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"? " + kAsk, "? " + kReplace + "loop.bms"}));
   EXPECT_EQ(Written("loop.bms"), first) << "kept";
 
+  WriteFileBytes(folder_ / "loop_002.wav", {0});
   PressL({true, true});
   EXPECT_NE(Written("loop.bms").find("#WAV03 loop_002.wav\r\n"), std::string::npos) << "replaced";
+  EXPECT_EQ(Shown().back(), "! BMSファイルを書き出しました。\nloop.bms") << "every slice file there";
 }
 
 TEST_F(BmsFileKey, AJapaneseNameIsWrittenInShiftJis) {
