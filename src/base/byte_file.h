@@ -11,7 +11,7 @@
 
 // How a file call went: fine, or why not, in the system's words (an errno
 // value caught at the failing call, or NotRegularFile below).
-struct FileResult {
+struct [[nodiscard]] FileResult {
   std::error_code error;
 
   bool Ok() const { return !error; }

@@ -70,7 +70,8 @@ class TerminalProgress : public SliceExportProgress {
 int RunExportCommand(const CommandLine& line, std::FILE* err) {
   SoundLoadResult loaded = LoadSound(line.soundPath);
   if (!loaded.clip) {
-    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(), SoundRefusal(loaded).c_str());
+    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(),
+                 SoundRefusal(loaded).c_str());
     return ExitUnusableInput;
   }
   const std::string saveFile = SaveFileName(line.soundPath);

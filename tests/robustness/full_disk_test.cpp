@@ -146,7 +146,8 @@ TEST(SaveOnFullDisk, OldLayoutSurvivesAndTheUserIsTold) {
     SaveLayout(session.editor, session.platform->editorServices);
 
     const std::string saveFile = (disk.Folder() / "song.mvl").string();
-    EXPECT_EQ(session.Notices(), std::vector<std::string>{"missった\n" + saveFile + "：" + (readOnly ? ReadOnly : NoSpace)});
+    const std::string reason = readOnly ? ReadOnly : NoSpace;
+    EXPECT_EQ(session.Notices(), std::vector<std::string>{"missった\n" + saveFile + "：" + reason});
     EXPECT_TRUE(session.editor.savedDataExists);
     fixture.ExpectInputsIntact(disk.Folder());
     const std::vector<std::string> expected =

@@ -30,9 +30,10 @@ TEST(NoWindow, TheEditorSaysWhyAndExitsAtOnce) {
     EXPECT_LT(run.seconds, 5.0) << "it took its time";
     const std::size_t head = run.errors.find(Head);
     ASSERT_NE(head, std::string::npos) << run.errors;
-    const std::size_t tail = run.errors.find(Tail, head);
+    const std::size_t from = head + std::string(Head).size();
+    const std::size_t tail = run.errors.find(Tail, from);
     ASSERT_NE(tail, std::string::npos) << run.errors;
-    const std::string reason = run.errors.substr(head + std::string(Head).size(), tail - head - std::string(Head).size());
+    const std::string reason = run.errors.substr(from, tail - from);
     EXPECT_FALSE(reason.empty());
     if (!c.reason.empty()) {
       EXPECT_EQ(reason, c.reason);
