@@ -31,7 +31,7 @@ int Layout(const char* file, long lengthTicks, int slices) {
   SliceLayout layout;  // the defaults: BPM 120.00, tail 40 ms, shift -4
   for (int k = 0; k < slices; ++k) layout.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
   const std::vector<std::uint8_t> bytes = SaveFileBytes(layout);
-  if (WriteWholeFile(file, bytes)) return 0;
+  if (WriteWholeFile(file, bytes).Ok()) return 0;
   std::fprintf(stderr, "layout: could not write %s\n", file);
   return 1;
 }

@@ -14,12 +14,12 @@ namespace {
 // Nothing shown, never stopped.
 class NoProgress : public SliceExportProgress {
  public:
-  bool AfterSlice(int, int, const std::string&, bool) override { return false; }
+  bool AfterSlice(int, int, const std::string&, const FileResult&) override { return false; }
 };
 
 std::string FailureNotice(const SliceExportResult& result) {
   return FormatText("%d個のファイルを書き込めませんでした。\n", result.failedCount) + "最初のファイル：" +
-         result.firstFailed;
+         result.firstFailed + "\n理由：" + result.firstReason;
 }
 
 }  // namespace
@@ -42,8 +42,11 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
   SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb);
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string fileName = SliceFileName(editor.sound->path, number);
-    const bool written = WriteSliceBytes(fileName, bytesAhead.Take(number));
-    if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
+    const FileResult written = WriteSliceBytes(fileName, bytesAhead.Take(number));
+    if (!written.Ok() && result.failedCount++ == 0) {
+      result.firstFailed = fileName;
+      result.firstReason = written.Reason();
+    }
     result.slicesDone = number + 1;
     if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {
       result.stopped = true;

@@ -11,6 +11,7 @@ namespace {
 const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "ファイルを開けませんでした。";
+    case SoundLoadError::NotRegularFile: return "通常のファイルではありません。";
     case SoundLoadError::UnknownFormat: return "WAVでもOgg Vorbisでもないようです。";
     case SoundLoadError::OggRefused: return "Ogg Vorbisとして読めませんでした。";
     case SoundLoadError::MissingFormatChunk: return "fmt チャンクが見つかりません。";
@@ -25,8 +26,11 @@ const char* Reason(SoundLoadError error) {
 
 }  // namespace
 
-std::string SoundLoadFailureText(const std::string& path, SoundLoadError error) {
-  return "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(error);
+std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult& result) {
+  std::string text = "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(result.error);
+  // The system's word on a file that would not open: a missing file and a locked one differ.
+  if (result.error == SoundLoadError::CannotOpen && !result.file.Ok()) text += "\n理由：" + result.file.Reason();
+  return text;
 }
 
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path) {
@@ -37,7 +41,7 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   } else {
     // As at start: no sound, so nothing is long enough to hold a cursor.
     editor.lengthTicks = 0;
-    services.Tell(SoundLoadFailureText(path, result.error));
+    services.Tell(SoundLoadFailureText(path, result));
   }
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);

@@ -11,4 +11,4 @@
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path);
 
 // The notice shown when a sound cannot be used: what, which file, and why.
-std::string SoundLoadFailureText(const std::string& path, SoundLoadError error);
+std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult& result);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "editor/save_file.h"
@@ -19,23 +20,44 @@ constexpr int ExitUnusableInput = 2;
 const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "the file cannot be opened or read";
+    case SoundLoadError::NotRegularFile: return "it is not a regular file";
     case SoundLoadError::UnknownFormat: return "it is neither a WAV nor an Ogg Vorbis file";
     case SoundLoadError::OggRefused: return "the Ogg Vorbis decoder refuses it";
     case SoundLoadError::MissingFormatChunk: return "it has no usable \"fmt \" chunk";
     case SoundLoadError::MissingDataChunk: return "it has no \"data\" chunk";
     case SoundLoadError::BadFormat: return "its header gives 0 channels, 0 bits or a rate of 0";
     case SoundLoadError::UnsupportedEncoding: return "its sample encoding is not supported";
+    case SoundLoadError::TooLarge: return "it holds more data than a sound can count";
     default: return "it cannot be used";
   }
 }
 
-// One line per slice on the terminal.
+// The system's reason after the sound's, when it gave one.
+std::string SoundRefusal(const SoundLoadResult& loaded) {
+  std::string text = Reason(loaded.error);
+  if (loaded.error == SoundLoadError::CannotOpen && !loaded.file.Ok()) text += " (" + loaded.file.Reason() + ")";
+  return text;
+}
+
+void TellSaveFileRefusal(const std::string& saveFile, const SaveFileReadResult& saved, std::FILE* err) {
+  if (saved.error == SaveFileError::TooShort)
+    std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
+  else if (saved.file.error == std::errc::no_such_file_or_directory)
+    std::fprintf(err, "morvelanii: no save file %s (save the layout with T in the editor)\n", saveFile.c_str());
+  else
+    std::fprintf(err, "morvelanii: cannot read the save file %s: %s\n", saveFile.c_str(), saved.file.Reason().c_str());
+}
+
+// One line per slice on the terminal, with the reason of a failure.
 class TerminalProgress : public SliceExportProgress {
  public:
   explicit TerminalProgress(std::FILE* err) : err_(err) {}
-  bool AfterSlice(int done, int total, const std::string& fileName, bool written) override {
-    std::fprintf(err_, "morvelanii: %03d/%03d %s %s\n", done, total, written ? "wrote" : "could not write",
-                 fileName.c_str());
+  bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) override {
+    if (written.Ok())
+      std::fprintf(err_, "morvelanii: %03d/%03d wrote %s\n", done, total, fileName.c_str());
+    else
+      std::fprintf(err_, "morvelanii: %03d/%03d could not write %s: %s\n", done, total, fileName.c_str(),
+                   written.Reason().c_str());
     return false;
   }
 
@@ -48,16 +70,14 @@ class TerminalProgress : public SliceExportProgress {
 int RunExportCommand(const CommandLine& line, std::FILE* err) {
   SoundLoadResult loaded = LoadSound(line.soundPath);
   if (!loaded.clip) {
-    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(), Reason(loaded.error));
+    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(),
+                 SoundRefusal(loaded).c_str());
     return ExitUnusableInput;
   }
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
   if (!saved.layout) {
-    if (saved.error == SaveFileError::TooShort)
-      std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
-    else
-      std::fprintf(err, "morvelanii: no save file %s (save the layout with T in the editor)\n", saveFile.c_str());
+    TellSaveFileRefusal(saveFile, saved, err);
     return ExitUnusableInput;
   }
 
@@ -74,8 +94,8 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   if (result.failedCount > 0) {
-    std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s\n", result.failedCount,
-                 result.sliceTotal, result.firstFailed.c_str());
+    std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
+                 result.sliceTotal, result.firstFailed.c_str(), result.firstReason.c_str());
     return ExitSomeNotWritten;
   }
   std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);

@@ -32,7 +32,7 @@ struct OggFile {
   }
 };
 
-SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
+SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error, {}}; }
 
 // Where decoded bytes go: straight into the entries.
 class AppendHere {
@@ -58,9 +58,10 @@ class AppendHere {
 std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
   const long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file);
+  BytesRead read = ReadRemainingBytes(file);
   std::fseek(file, here, SEEK_SET);
-  return bytes;
+  if (!read.result.Ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 // Decodes into the entries (empty, with room for `reserved`); a long
@@ -160,5 +161,5 @@ SoundLoadResult ReadOgg(std::FILE* file, const LoadSplit& split) {
   if (covered > kMaxEntries - kSilenceBytes) return Failure(SoundLoadError::TooLarge);
   record.entryCount = static_cast<std::int32_t>(covered + kSilenceBytes);
   record.entries.resize(static_cast<std::size_t>(record.entryCount), 0);
-  return {std::move(record), SoundLoadError::None};
+  return {std::move(record), SoundLoadError::None, {}};
 }

@@ -2,12 +2,14 @@
 #include <optional>
 #include <string>
 
+#include "base/byte_file.h"
 #include "sound/load_split.h"
 #include "sound/sound_clip.h"
 
 enum class SoundLoadError {
   None,
   CannotOpen,           // the file does not open or cannot be read
+  NotRegularFile,       // a folder, a FIFO, a device: never opened
   UnknownFormat,        // neither a RIFF WAVE nor an Ogg file
   OggRefused,           // the Ogg decoder does not accept the stream
   MissingFormatChunk,   // no usable "fmt " chunk
@@ -20,6 +22,7 @@ enum class SoundLoadError {
 struct SoundLoadResult {
   std::optional<SoundClip> clip;  // in value form; empty on error
   SoundLoadError error = SoundLoadError::None;
+  FileResult file;  // why the file did not open, for CannotOpen and NotRegularFile
 };
 
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is

@@ -56,6 +56,32 @@ TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {
   EXPECT_NE(session.dialogs.shown[0].text.find(broken), std::string::npos);
 }
 
+TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "header.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  WriteFileBytes(folder / "noise.wav", std::vector<std::uint8_t>(100, 0x5A));
+  std::filesystem::create_directory(folder / "folder.wav");
+  const struct {
+    std::filesystem::path path;
+    std::string reason;
+  } cases[] = {
+      {folder / "absent.wav", "ファイルを開けませんでした。\n理由：No such file or directory"},
+      {folder / "header.wav" / "below.wav", "ファイルを開けませんでした。\n理由：Not a directory"},
+      {folder / "folder.wav", "通常のファイルではありません。"},
+      {folder / "header.wav", "fmt チャンクが見つかりません。"},
+      {folder / "noise.wav", "WAVでもOgg Vorbisでもないようです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    Session session;
+    session.Drop({c.path.string()});
+    session.Frames(1);
+    EXPECT_EQ(session.Editor().sound, nullptr);
+    ASSERT_EQ(session.dialogs.shown.size(), 1u);
+    EXPECT_EQ(session.dialogs.shown[0].text, "サウンドを読み込めませんでした。\n" + c.path.string() + "\n" + c.reason);
+  }
+}
+
 TEST(DroppedSound, WorksWithoutAPlatform) {
   const auto folder = FreshTestFolder();
   WriteFileBytes(folder / "beat.wav", OneSecondWav());
