@@ -114,7 +114,7 @@ int Soak(const char* sound, int runs) {
   std::printf("run rss_kib peak_kib slices\n");
   for (int run = 1; run <= runs; ++run) {
     struct : SliceExportProgress {
-      bool AfterSlice(int, int, const std::string&, bool) override { return false; }
+      bool AfterSlice(int, int, const std::string&, const FileResult&) override { return false; }
     } quiet;
     const SliceExportResult result = ExportSlices(editor, quiet);
     if (result.failedCount > 0) {
