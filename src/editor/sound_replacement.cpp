@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/format_text.h"
 #include "editor/save_file.h"
 #include "sound/sound_loader.h"
 
@@ -33,11 +34,20 @@ std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult&
   return text;
 }
 
+std::string LinksLeftOutNotice(const LinksLeftOut& leftOut) {
+  std::string what = FormatText("%d Hz・%dチャンネル", leftOut.sampleRate, leftOut.channels);
+  if (leftOut.frames >= 0 && leftOut.sampleRate > 0)
+    what += FormatText("・%.1f秒", static_cast<double>(leftOut.frames) / leftOut.sampleRate);
+  return FormatText("Ogg Vorbisの%d番目からのリンク（", leftOut.firstLink) + what +
+         "）は最初のリンクと形式が違うため、読み込みませんでした。";
+}
+
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path) {
   editor.sound.reset();
   SoundLoadResult result = LoadSound(path);
   if (result.clip) {
     editor.sound = std::make_shared<const SoundClip>(std::move(*result.clip));
+    if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
   } else {
     // As at start: no sound, so nothing is long enough to hold a cursor.
     editor.lengthTicks = 0;

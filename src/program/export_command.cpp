@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/format_text.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "program/frame_loop.h"
@@ -65,6 +66,15 @@ class TerminalProgress : public SliceExportProgress {
   std::FILE* err_;
 };
 
+// A chained file read only in part: the export still runs, on what was read.
+std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
+  std::string text = FormatText("the Ogg Vorbis links from link %d on (%d Hz, %d channel%s", leftOut.firstLink,
+                                leftOut.sampleRate, leftOut.channels, leftOut.channels == 1 ? "" : "s");
+  if (leftOut.frames >= 0 && leftOut.sampleRate > 0)
+    text += FormatText(", %.1f s", static_cast<double>(leftOut.frames) / leftOut.sampleRate);
+  return text + ") differ in rate or channels from the first and were left out";
+}
+
 }  // namespace
 
 int RunExportCommand(const CommandLine& line, std::FILE* err) {
@@ -74,6 +84,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
                  SoundRefusal(loaded).c_str());
     return ExitUnusableInput;
   }
+  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
   if (!saved.layout) {

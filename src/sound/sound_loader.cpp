@@ -23,9 +23,9 @@ SoundLoadResult Decode(FileHandle file, const std::string& path, const LoadSplit
   const std::size_t headSize = std::fread(headBytes, 1, sizeof headBytes, file.get());
   const std::span<const std::uint8_t> head(headBytes, headSize);
   if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-    return {std::nullopt, SoundLoadError::CannotOpen, {}};
+    return {std::nullopt, SoundLoadError::CannotOpen, {}, {}};
   if (IsOgg(head, path)) return ReadOgg(file.release(), split);
-  if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat, {}};
+  if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat, {}, {}};
   FileByteReader reader(file.get());
   return ReadWav(reader, split);
 }
@@ -37,7 +37,7 @@ SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) {
   if (!opened.file) {
     const SoundLoadError error =
         opened.result.NotRegularFile() ? SoundLoadError::NotRegularFile : SoundLoadError::CannotOpen;
-    return {std::nullopt, error, opened.result};
+    return {std::nullopt, error, opened.result, {}};
   }
   SoundLoadResult result = Decode(std::move(opened.file), path, split);
   if (result.clip) result.clip->path = path;

@@ -19,10 +19,20 @@ enum class SoundLoadError {
   TooLarge,             // more data than a record can count
 };
 
+// The links of a chained Ogg Vorbis file that were not read: from the first
+// whose rate or channel count differs from the first link's on.
+struct LinksLeftOut {
+  int firstLink = 0;          // 1-based; 0 when nothing was left out
+  std::int32_t sampleRate = 0;  // of that link
+  std::int32_t channels = 0;
+  std::int64_t frames = -1;   // in all the links left out; -1 when the file does not say
+};
+
 struct SoundLoadResult {
   std::optional<SoundClip> clip;  // in value form; empty on error
   SoundLoadError error = SoundLoadError::None;
   FileResult file;  // why the file did not open, for CannotOpen and NotRegularFile
+  LinksLeftOut leftOut;  // a loaded chained file that was read only in part
 };
 
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is

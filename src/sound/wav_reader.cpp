@@ -205,7 +205,7 @@ std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format
   return record;
 }
 
-SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error, {}}; }
+SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error, {}, {}}; }
 
 }  // namespace
 
@@ -235,7 +235,7 @@ SoundLoadResult ReadWav(ByteReader& file, const LoadSplit& split) {
     return Failure(SoundLoadError::TooLarge);
   std::optional<SoundClip> record = DecodeSamples(file, *format, *chunks.data, static_cast<std::size_t>(sampleCount), split);
   if (!record) return Failure(SoundLoadError::CannotOpen);
-  return {std::move(record), SoundLoadError::None, {}};
+  return {std::move(record), SoundLoadError::None, {}, {}};
 }
 
 SoundLoadResult ReadWav(std::span<const std::uint8_t> file, const LoadSplit& split) {

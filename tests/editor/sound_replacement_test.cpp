@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -30,6 +31,25 @@ TEST(DroppedSound, LoadsAndTheLengthFollows) {
   EXPECT_EQ(editor.layout.markers[96], 1) << "markers stay as they were";
   EXPECT_EQ(editor.layout.bpmWhole, 150);
   EXPECT_TRUE(session.dialogs.shown.empty());
+}
+
+// A chained file whose second link has another rate: the first link is the
+// sound, and the notice says what was left out.
+TEST(DroppedSound, AChainedOggReadOnlyInPartSaysWhatWasLeftOut) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  const auto chain = folder / "chain.ogg";
+  WriteFileBytes(chain, EncodeChainedOggVorbis({{2, 44100, 44100, 0.3f, 1}, {1, 22050, 33075, 0.3f, 2}},
+                                               [](long frame, int) { return (frame % 100) / 400.0f; }));
+  session.Drop({chain.string()});
+  session.Frames(1);
+  ASSERT_NE(session.Editor().sound, nullptr);
+  EXPECT_EQ(session.Editor().sound->sampleRate, 44100);
+  EXPECT_EQ(session.Editor().sound->FrameCount(), 44100 + 2048);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text,
+            "Ogg Vorbisの2番目からのリンク（22050 Hz・1チャンネル・1.5秒）は最初のリンクと形式が違うため、読み込みませんでした。");
+  EXPECT_EQ(session.dialogs.shown[0].title, "info.");
 }
 
 TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {

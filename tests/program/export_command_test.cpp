@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/save_file.h"
+#include "fixtures/ogg_fixtures.h"
 #include "sound/wav_writer.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -145,6 +146,22 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   const Captured garbage = RunExport({"--export", noise.string()});
   EXPECT_EQ(garbage.exitCode, 2);
   EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
+}
+
+// A chained file read only up to its link of another format is exported
+// from what was read, and the command says what it left out.
+TEST_F(CommandFixture, AChainedOggReadOnlyInPartIsExportedAndSaysWhatWasLeftOut) {
+  const fs::path chain = folder / "chain.ogg";
+  WriteFileBytes(chain, EncodeChainedOggVorbis({{2, 44100, 44100, 0.3f, 1}, {1, 48000, 24000, 0.3f, 2}},
+                                               [](long frame, int) { return (frame % 100) / 400.0f; }));
+  WriteFileBytes(SaveFileName(chain.string()), SaveFileBytes(SliceLayout{}));
+  const Captured run = RunExport({"--export", chain.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("morvelanii: the Ogg Vorbis links from link 2 on (48000 Hz, 1 channel, 0.5 s) differ in "
+                          "rate or channels from the first and were left out\n"),
+            std::string::npos)
+      << run.text;
+  EXPECT_TRUE(fs::exists(folder / "chain_000.wav"));
 }
 
 // A FIFO or a folder where a file should be is refused by name, without
