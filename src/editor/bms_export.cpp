@@ -1,6 +1,8 @@
 #include "editor/bms_export.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "base/byte_file.h"
@@ -44,7 +46,8 @@ bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
 int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
   int missing = 0;
   for (std::size_t k = 0; k < chart.slices.size(); ++k)
-    if (!FileOpens(SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension()))) ++missing;
+    if (!RegularFileOpens(SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension())))
+      ++missing;
   return missing;
 }
 
@@ -70,13 +73,13 @@ BmsChart ChartOf(const SliceEditor& editor) {
 
 bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
 
-BmsWriteError WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
-  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return BmsWriteError::NumbersTooHigh;
+BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
+  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return {BmsWriteError::NumbersTooHigh, ""};
   const std::optional<std::string> text = Utf8ToShiftJis(BmsChartText(chart));
-  if (!text) return BmsWriteError::NotShiftJis;
-  if (!ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end())))
-    return BmsWriteError::CannotWrite;
-  return BmsWriteError::None;
+  if (!text) return {BmsWriteError::NotShiftJis, ""};
+  const FileResult written = ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end()));
+  if (!written.Ok()) return {BmsWriteError::CannotWrite, written.Reason()};
+  return {};
 }
 
 void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
@@ -89,10 +92,12 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     return;
   }
   const std::string fileName = BmsFileName(editor.sound->path);
-  if (FileOpens(fileName) && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(fileName, error)) && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
     return;
-  if (WriteBmsChart(chart, fileName) != BmsWriteError::None) {
-    services.Tell("BMSファイルを書き込めませんでした。\n" + fileName);
+  const BmsWriteResult written = WriteBmsChart(chart, fileName);
+  if (written.error != BmsWriteError::None) {
+    services.Tell("BMSファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.reason);
     return;
   }
   const int missing = MissingSliceFiles(editor, chart);

@@ -24,8 +24,13 @@ enum class BmsWriteError {
   CannotWrite,      // the file could not be written (an old one stays as it was)
 };
 
+struct BmsWriteResult {
+  BmsWriteError error = BmsWriteError::None;
+  std::string reason;  // the system's, when the file could not be written
+};
+
 // Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
-BmsWriteError WriteBmsChart(const BmsChart& chart, const std::string& fileName);
+BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName);
 
 // Key L: asks, checks that the names can be written in Shift_JIS and the
 // numbers in two digits (asking to switch to base 62 past ZZ), asks again

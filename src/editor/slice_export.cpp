@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 #include "base/byte_file.h"
@@ -16,20 +17,21 @@ namespace {
 // Nothing shown, never stopped.
 class NoProgress : public SliceExportProgress {
  public:
-  bool AfterSlice(int, int, const std::string&, bool) override { return false; }
+  bool AfterSlice(int, int, const std::string&, const FileResult&) override { return false; }
 };
 
 std::string FailureNotice(const SliceExportResult& result) {
   return FormatText("%d個のファイルを書き込めませんでした。\n", result.failedCount) + "最初のファイル：" +
-         result.firstFailed;
+         result.firstFailed + "\n理由：" + result.firstReason;
 }
 
-// Empty bytes are a slice the encoder refused: nothing is written and an
-// older file of that name goes, so the chart never plays a stale slice.
-bool WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+// Empty bytes are a slice the encoder refused (its rate or channel count):
+// nothing is written and an older file of that name goes, so the chart
+// never plays a stale slice.
+FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
   if (!bytes.empty()) return WriteSliceBytes(fileName, bytes);
   RemoveFileOnly(fileName);
-  return false;
+  return {std::make_error_code(std::errc::not_supported)};
 }
 
 }  // namespace
@@ -57,8 +59,11 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
                              SliceOutputOf(editor.output));
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
-    const bool written = WriteSliceFile(fileName, bytesAhead.Take(number));
-    if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
+    const FileResult written = WriteSliceFile(fileName, bytesAhead.Take(number));
+    if (!written.Ok() && result.failedCount++ == 0) {
+      result.firstFailed = fileName;
+      result.firstReason = written.Reason();
+    }
     result.slicesDone = number + 1;
     if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {
       result.stopped = true;

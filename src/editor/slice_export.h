@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 #include "slicing/slice_encoding.h"
@@ -12,8 +13,9 @@
 class SliceExportProgress {
  public:
   virtual ~SliceExportProgress() = default;
-  // After slice `done` of `total` (1-based) was built; true stops the export.
-  virtual bool AfterSlice(int done, int total, const std::string& fileName, bool written) = 0;
+  // After slice `done` of `total` (1-based) was built and written (or not,
+  // and why); true stops the export.
+  virtual bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) = 0;
 };
 
 struct SliceExportResult {
@@ -21,6 +23,7 @@ struct SliceExportResult {
   int slicesDone = 0;
   int failedCount = 0;        // files that could not be written
   std::string firstFailed;    // the first of them
+  std::string firstReason;    // and why it failed
   bool stopped = false;       // the progress asked to stop
 };
 

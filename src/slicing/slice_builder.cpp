@@ -401,10 +401,10 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
   bytes = WavFileBytes(slice);
 }
 
-bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  if (WriteWholeFile(fileName, bytes)) return true;
-  RemoveFileOnly(fileName);
-  return false;
+FileResult WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  FileResult written = WriteWholeFile(fileName, bytes);
+  if (!written.Ok()) RemoveFileOnly(fileName);
+  return written;
 }
 
 std::optional<SoundClip> BuildSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame,

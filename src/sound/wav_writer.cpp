@@ -91,6 +91,6 @@ std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
   return bytes;
 }
 
-bool WriteWav(const SoundClip& record, const std::string& fileName) {
+FileResult WriteWav(const SoundClip& record, const std::string& fileName) {
   return WriteWholeFile(fileName, WavFileBytes(record));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "sound/sound_clip.h"
 
 // The bytes of the record as a PCM WAV file with the 44-byte header: data
@@ -28,6 +29,5 @@ void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std:
 // form leaves it.
 void PutDataBytes(const SoundClip& record, std::size_t count, std::uint8_t* out);
 
-// Writes the record as a PCM WAV file with the 44-byte header. False when the
-// file could not be created or written completely.
-bool WriteWav(const SoundClip& record, const std::string& fileName);
+// Writes the record as a PCM WAV file with the 44-byte header.
+FileResult WriteWav(const SoundClip& record, const std::string& fileName);
