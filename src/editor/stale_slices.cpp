@@ -53,7 +53,8 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
     return;
   }
   const std::string name = std::filesystem::path(stale.front()).filename().string();
-  if (!services.Ask(notice + FormatText("\n\n以前の書き出しのファイルが%zu個残っています", stale.size()) + "（" + name +
+  const std::string count = FormatText("%d", static_cast<int>(stale.size()));
+  if (!services.Ask(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
                     " など）。\n削除しますか？"))
     return;
   int kept = 0;
