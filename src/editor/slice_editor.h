@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/output_format.h"
 #include "editor/slice_layout.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
@@ -27,6 +28,7 @@ struct SliceEditor {
   std::int32_t grid = 16;           // divisions per measure: 192 64 48 32 24 16 12 8
   std::int32_t silenceDb = -48;     // 0 = off, else -24 .. -72 in steps of 6
   bool ffNumbering = false;
+  OutputSettings output;            // what the export writes (key O)
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame

@@ -29,11 +29,11 @@ TEST(FileSystem, EveryWholeFileCallTakesUtf8Names) {
     const std::string path = folder + "/" + name;
     const std::vector<std::uint8_t> first = {1, 2, 3};
     const std::vector<std::uint8_t> second = {4, 5};
-    ASSERT_TRUE(WriteWholeFile(path, first));
-    EXPECT_TRUE(FileOpens(path));
-    EXPECT_EQ(ReadWholeFile(path), first);
-    ASSERT_TRUE(ReplaceWholeFile(path, second));
-    EXPECT_EQ(ReadWholeFile(path), second);
+    ASSERT_TRUE(WriteWholeFile(path, first).Ok());
+    EXPECT_TRUE(RegularFileOpens(path));
+    EXPECT_EQ(ReadWholeFile(path).bytes, first);
+    ASSERT_TRUE(ReplaceWholeFile(path, second).Ok());
+    EXPECT_EQ(ReadWholeFile(path).bytes, second);
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(path + ".tmp")));
   }
   // The folder holds the names themselves, not their bytes read in a code page.
@@ -43,7 +43,7 @@ TEST(FileSystem, EveryWholeFileCallTakesUtf8Names) {
   EXPECT_EQ(listed, std::set<std::string>(kNames.begin(), kNames.end()));
   for (const std::string& name : kNames) {
     RemoveFileOnly(folder + "/" + name);
-    EXPECT_FALSE(FileOpens(folder + "/" + name)) << name;
+    EXPECT_FALSE(RegularFileOpens(folder + "/" + name)) << name;
   }
 }
 
@@ -54,9 +54,9 @@ TEST(FileSystem, PathsGoBackToTheSameUtf8) {
 TEST(FileSystem, ANameCutInsideACharacterOpensNothingAndThrowsNothing) {
   const std::string folder = Utf8FromPath(FreshTestFolder());
   const std::string cut = folder + "/\xE3\x83";  // the first two bytes of a katakana
-  EXPECT_FALSE(FileOpens(cut));
+  EXPECT_FALSE(RegularFileOpens(cut));
 #ifdef _WIN32
-  EXPECT_FALSE(WriteWholeFile(cut, {1}));
+  EXPECT_FALSE(WriteWholeFile(cut, {1}).Ok());
 #endif
 }
 

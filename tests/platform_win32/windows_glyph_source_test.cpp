@@ -25,8 +25,8 @@ std::string Folder(const std::filesystem::path& testFolder, const std::string& n
   const std::string folder = Utf8FromPath(testFolder) + "/" + name;
   std::filesystem::create_directories(PathFromUtf8(folder));
   if (!file.empty()) {
-    const auto bytes = ReadWholeFile(ShippedFont());
-    if (!bytes || !WriteWholeFile(folder + "/" + file, *bytes)) ADD_FAILURE() << "cannot copy the font";
+    const BytesRead read = ReadWholeFile(ShippedFont());
+    if (!read.result.Ok() || !WriteWholeFile(folder + "/" + file, read.bytes).Ok()) ADD_FAILURE() << "cannot copy the font";
   }
   return folder;
 }

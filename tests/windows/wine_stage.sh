@@ -17,7 +17,8 @@ stamp "built"
 export WINEPREFIX=$repo/build-win/wine-prefix
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no menu entries: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No debugger on a crash: the crashed test fails instead of waiting for it.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
@@ -25,7 +26,7 @@ wineserver -w
 stamp "fresh Wine prefix"
 
 # On an X server of their own: the window test opens a window.
-(cd build-win && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$jobs")
+(cd build-win && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --timeout 300 -j"$jobs")
 wineserver -w
 stamp "test programs under Wine"
 

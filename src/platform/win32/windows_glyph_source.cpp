@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <optional>
 
 #include "base/byte_file.h"
 #include "platform/win32/wide_text.h"
@@ -32,15 +31,13 @@ WindowsGlyphSource::WindowsGlyphSource(const std::string& programFolder, const s
   // Read through the program's own file calls, so a folder of any name opens.
   if (!programFolder.empty()) {
     const std::string shipped = Join(programFolder, ShippedFile);
-    if (std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(shipped);
-        bytes && OpenBytes(std::move(*bytes), ShippedFamily, shipped))
+    if (BytesRead read = ReadWholeFile(shipped); read.result.Ok() && OpenBytes(std::move(read.bytes), ShippedFamily, shipped))
       return;
   }
   if (fontsFolder.empty()) return;
   for (const SystemFace& face : SystemFaces()) {
     const std::string file = Join(fontsFolder, face.file);
-    if (std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
-        bytes && OpenBytes(std::move(*bytes), face.family, file, face.index))
+    if (BytesRead read = ReadWholeFile(file); read.result.Ok() && OpenBytes(std::move(read.bytes), face.family, file, face.index))
       return;
   }
 }
