@@ -126,6 +126,10 @@ void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::Digit0)) editor.ffNumbering = !editor.ffNumbering;
 }
 
+void WaveformViewKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::Digit9)) editor.columnWaveform = !editor.columnWaveform;
+}
+
 // Q goes forward along the ring, W back; W wins when both are pressed together.
 void GridKeys(SliceEditor& editor, KeyboardInput& keys) {
   const bool forward = keys.FirstPress(key::Q);
@@ -207,6 +211,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   NormaliseBpm(editor);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
+  WaveformViewKey(editor, keys);
   GridKeys(editor, keys);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);

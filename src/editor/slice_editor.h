@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/slice_layout.h"
+#include "editor/sound_peaks.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
 
@@ -20,6 +21,7 @@ enum class PaintArm : std::int32_t {
 // a command.
 struct SliceEditor {
   std::shared_ptr<const SoundClip> sound;  // the loaded sound, in value form; may be null
+  std::shared_ptr<const SoundPeaks> peaks; // its peak summary, made in the background
   SliceLayout layout;                      // what the save file holds
 
   // Settings that the save file does not hold.
@@ -27,6 +29,7 @@ struct SliceEditor {
   std::int32_t grid = 16;           // divisions per measure: 192 64 48 32 24 16 12 8
   std::int32_t silenceDb = -48;     // 0 = off, else -24 .. -72 in steps of 6
   bool ffNumbering = false;
+  bool columnWaveform = false;      // key 9: the waveform inside the columns instead of across them
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame

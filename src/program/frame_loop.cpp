@@ -48,7 +48,7 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
 
-  DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
+  DrawScreen(editor, platform.renderer, keyboard.FrameCounter(), &platform.columnWaveCache);
   PresentFrame(platform);
   keyboard.Update();
   const bool quit = platform.PumpMessages();

@@ -2,6 +2,7 @@
 #include "editor/editor_services.h"
 #include "ports/dropped_path_table.h"
 #include "ports/platform_ports.h"
+#include "screen/column_waveform.h"
 #include "screen/screen_renderer.h"
 
 // What the frame loop works with: the ports, the renderer over their glyphs,
@@ -19,4 +20,5 @@ struct PlatformServices {
   ScreenRenderer renderer;
   EditorServices editorServices;
   DroppedPathTable droppedPaths;
+  ColumnWaveCache columnWaveCache;  // the column waveform's bars of the page on screen
 };

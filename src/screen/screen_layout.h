@@ -2,8 +2,12 @@
 #include <cstdint>
 
 #include "editor/slice_editor.h"
+#include "screen/column_waveform.h"
 #include "screen/screen_renderer.h"
 
 // Draws the editor screen into the renderer's open frame; reads the editor,
 // changes nothing. The cursor blinks on `frameCounter` (keyboard updates).
-void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter);
+// The column waveform's bars are kept in `columnWaveCache` from frame to
+// frame when one is given.
+void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter,
+                ColumnWaveCache* columnWaveCache = nullptr);
