@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/cursor_playback.h"
 #include "editor/object_data.h"
 #include "editor/preview.h"
 #include "editor/save_file.h"
@@ -21,6 +22,8 @@ constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8
 void PreviewKeys(SliceEditor& editor, EditorServices& services) {
   const KeyboardInput& keys = services.keyboard;
   if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor, services);
+  CursorPlaybackKey(editor, services);
+  MetronomeKey(editor, services);
 }
 
 // Each firing in a row moves the number further: 1 for 30 firings, then 2,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/cursor_playback_state.h"
 #include "editor/slice_layout.h"
 #include "editor/sound_peaks.h"
 #include "slicing/ticks.h"
@@ -30,9 +31,11 @@ struct SliceEditor {
   std::int32_t silenceDb = -48;     // 0 = off, else -24 .. -72 in steps of 6
   bool ffNumbering = false;
   bool columnWaveform = false;      // key 9: the waveform inside the columns instead of across them
+  bool metronome = false;           // key K: clicks on the beats of the playback from the cursor
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame
+  CursorPlayback cursorPlayback;      // Space: what plays from the cursor, and where it is heard
   bool savedDataExists = false;       // a save file exists for the loaded sound
   std::int32_t lengthTicks = 0;       // the sound's length at the current BPM
   std::int32_t cursor = 0;            // ticks; a multiple of 192 / grid after every frame

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/cursor_playback.h"
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/sound_replacement.h"
@@ -45,6 +46,7 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
 
   TakeDroppedSound(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
+  PollCursorPlayback(editor, platform.editorServices);
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
 

@@ -5,6 +5,7 @@
 
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
+#include "screen/playhead.h"
 #include "screen/screen_texts.h"
 #include "slicing/tick_mapping.h"
 
@@ -146,5 +147,6 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   DrawFrameLines(renderer);
   DrawMarkers(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
+  DrawPlayhead(renderer, editor, pageStart);
   DrawCursor(renderer, cursorInPage, frameCounter);
 }
