@@ -10,6 +10,7 @@
 #include "editor/preview.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "editor/status_line.h"
 
 namespace {
 
@@ -190,8 +191,10 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::C) && services.Ask("クリアしますか？\n（切断位置データの内容は破棄されます）"))
     editor.layout.markers.fill(0);
   if (keys.FirstPress(key::V) &&
-      services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
+      services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）")) {
     WriteObjectData(editor, services);
+    NoteObjectsCopied(editor, services);
+  }
   if (keys.FirstPress(key::B) &&
       services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
     ReadObjectData(editor, services);

@@ -5,6 +5,7 @@
 
 #include "editor/cursor_playback_state.h"
 #include "editor/slice_layout.h"
+#include "editor/status_line_state.h"
 #include "editor/sound_peaks.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
@@ -36,6 +37,7 @@ struct SliceEditor {
   // The session.
   bool playing = false;               // the preview is playing; polled every frame
   CursorPlayback cursorPlayback;      // Space: what plays from the cursor, and where it is heard
+  StatusLine status;                  // the fading line of news
   bool savedDataExists = false;       // a save file exists for the loaded sound
   std::int32_t lengthTicks = 0;       // the sound's length at the current BPM
   std::int32_t cursor = 0;            // ticks; a multiple of 192 / grid after every frame

@@ -6,6 +6,7 @@
 
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "editor/status_line.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
 
@@ -20,6 +21,12 @@ class NoProgress : public SliceExportProgress {
 std::string FailureNotice(const SliceExportResult& result) {
   return FormatText("%d個のファイルを書き込めませんでした。\n", result.failedCount) + "最初のファイル：" +
          result.firstFailed;
+}
+
+// "処理完了" and, under it, how many files went where.
+std::string DoneNotice(const SliceEditor& editor, const SliceExportResult& result) {
+  const std::string files = ExportedFilesText(editor.sound->path, result.sliceTotal);
+  return files.empty() ? "処理完了" : "処理完了\n" + files;
 }
 
 }  // namespace
@@ -58,6 +65,6 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   NoProgress none;
   const SliceExportResult result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
   if (result.stopped) return true;
-  services.Tell(result.failedCount == 0 ? "処理完了" : FailureNotice(result));
+  services.Tell(result.failedCount == 0 ? DoneNotice(editor, result) : FailureNotice(result));
   return false;
 }

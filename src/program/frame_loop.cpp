@@ -7,6 +7,7 @@
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/sound_replacement.h"
+#include "editor/status_line.h"
 #include "program/export_progress_screen.h"
 #include "screen/screen_layout.h"
 
@@ -49,6 +50,7 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   PollCursorPlayback(editor, platform.editorServices);
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
+  AgeStatusLine(editor, platform.editorServices.NowMs());
 
   DrawScreen(editor, platform.renderer, keyboard.FrameCounter(), &platform.columnWaveCache);
   PresentFrame(platform);

@@ -7,6 +7,7 @@
 #include "screen/editing_area.h"
 #include "screen/playhead.h"
 #include "screen/screen_texts.h"
+#include "screen/status_line_view.h"
 #include "slicing/tick_mapping.h"
 
 namespace {
@@ -137,6 +138,8 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   const bool drawSound = Drawable(editor.sound.get());
 
   if (drawSound) DrawSoundInformation(renderer, editor);
+  if (!editor.sound) DrawEmptyEditorHint(renderer);
+  DrawStatusLine(renderer, editor);
   DrawKeysAndParameters(renderer, editor);
   if (drawSound && editor.columnWaveform)
     DrawColumnWaveform(renderer, editor, pageStart, columnWaveCache);
