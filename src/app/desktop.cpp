@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/hand_over_events.h"
 #include "program/program.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/linux/single_instance.h"
@@ -51,6 +52,9 @@ int RunDesktop(const std::string& soundPath) {
   SetWindowClassName();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
+    // With a sound, the running editor opens it; without one (or when it
+    // cannot be reached) the user is told that one runs.
+    if (!soundPath.empty() && SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath))) return 0;
     ShowSecondInstanceNotice();
     return 0;
   }
@@ -74,6 +78,8 @@ int RunDesktop(const std::string& soundPath) {
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
+  HandOverEvents events(*app->input, instance, window);
+  app->services->ports.events = &events;
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

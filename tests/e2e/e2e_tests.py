@@ -189,7 +189,8 @@ def second_instance(d, tools):
     first = d.start_program(["loop.wav"], cwd=d.work)
     first_window = first.wait_window()
 
-    second = d.start_program(["loop.wav"], cwd=d.work, log_name="second.log")
+    # Without a sound: the notice, as it always was.
+    second = d.start_program([], cwd=d.work, log_name="second.log")
     notice = second.wait_window(editor=False)
     check(notice != first_window, "the second start used the first window")
     geometry = d.run(["xwininfo", "-id", str(notice)]).stdout.decode()
@@ -204,6 +205,21 @@ def second_instance(d, tools):
     check(second.press_until_exit("Return") == 0, "second start: exit code not 0")
 
     check(first.alive() and first_window in d.windows_of(first.process.pid), "the first instance was disturbed")
+
+    # With a sound (a path relative to where it starts): the running editor
+    # opens it as a drop, and the second start ends at once with 0.
+    os.makedirs(os.path.join(d.work, "elsewhere"), exist_ok=True)
+    write_wav(os.path.join(d.work, "elsewhere", "handed.wav"), seconds=3.0)
+    third = d.start_program(["handed.wav"], cwd=os.path.join(d.work, "elsewhere"), log_name="third.log")
+    check(third.wait_exit() == 0, "hand-over: exit code not 0")
+    check(not d.windows_of(third.process.pid), "the hand-over opened a window of its own")
+    # The handed sound is the sound now: T saves beside it.
+    first.keys("t")
+    first.answer("y")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "elsewhere", "handed.mvl")),
+             "the save file beside the handed-over sound")
+    check(not os.path.exists(os.path.join(d.work, "loop.mvl")), "saved beside the old sound")
+    d.screenshot("after_hand_over")
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
