@@ -77,6 +77,7 @@ int RunDesktop(const std::string& soundPath) {
   // Every command is a key: an input method must not take them for composing text.
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
+  KeepWindowAtLeastOneFrame(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
   HandOverEvents events(*app->input, instance, window);
   app->services->ports.events = &events;

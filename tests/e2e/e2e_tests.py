@@ -43,7 +43,8 @@ def start_window(d, tools):
     props = d.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_NAME", "WM_NORMAL_HINTS"]).stdout.decode()
     check('WM_CLASS(STRING) = "morvelanii_pro", "morvelanii_pro"' in props, "window class:\n" + props)
     check('_NET_WM_NAME(UTF8_STRING) = "morvelanII"' in props, "window title:\n" + props)
-    check("minimum size: 640 by 480" in props and "maximum size: 640 by 480" in props, "resizable:\n" + props)
+    check("minimum size: 640 by 480" in props and "maximum size" not in props,
+          "resizable, never below 640 by 480:\n" + props)
 
     # The window shows exactly one of the frames the renderer draws for that sound.
     sound = os.path.join(d.work, "my loops", "amen break.wav")

@@ -110,6 +110,9 @@ bool SingleInstance::HandOver(const std::string& className, const std::string& p
 std::optional<std::string> SingleInstance::TakeHandedOverPath() {
   if (listener_ < 0) return std::nullopt;
   while (true) {
+    // A look first: accept makes a socket even when nobody waits, every frame.
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0) return std::nullopt;
     const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return std::nullopt;  // none waiting (or a passing error): look again next frame
     std::string path = ReadAll(client);
