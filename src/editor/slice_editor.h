@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/cursor_playback_state.h"
+#include "editor/output_format.h"
 #include "editor/slice_layout.h"
 #include "editor/status_line_state.h"
 #include "editor/sound_peaks.h"
@@ -33,6 +34,7 @@ struct SliceEditor {
   bool ffNumbering = false;
   bool columnWaveform = false;      // key 9: the waveform inside the columns instead of across them
   bool metronome = false;           // key K: clicks on the beats of the playback from the cursor
+  OutputSettings output;            // what the export writes (key O)
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame

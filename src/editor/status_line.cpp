@@ -28,11 +28,11 @@ std::string CopiedObjectsText(int objects) {
 
 std::string SavedLayoutText(const std::string& saveFileName) { return "保存しました：" + saveFileName; }
 
-std::string ExportedFilesText(const std::string& soundPath, int files) {
+std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension) {
   if (files <= 0) return "";
   const std::string base = SoundPathBase(soundPath);
-  if (files == 1) return "1 個のファイル：" + base + "_000.wav";
-  return FormatText("%d 個のファイル：", files) + base + FormatText("_000〜%03d.wav", files - 1);
+  if (files == 1) return "1 個のファイル：" + base + "_000." + extension;
+  return FormatText("%d 個のファイル：", files) + base + FormatText("_000〜%03d.", files - 1) + extension;
 }
 
 void NoteObjectsCopied(SliceEditor& editor, EditorServices& services) {

@@ -16,8 +16,8 @@ void AgeStatusLine(SliceEditor& editor, std::uint32_t nowMs);
 std::string CopiedObjectsText(int objects);
 // "保存しました：/path/name.mvl"
 std::string SavedLayoutText(const std::string& saveFileName);
-// "64 個のファイル：/path/name_000〜063.wav"; empty for no file.
-std::string ExportedFilesText(const std::string& soundPath, int files);
+// "64 個のファイル：/path/name_000〜063.wav" (or .ogg); empty for no file.
+std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension = "wav");
 
 // After V: how many objects the clipboard now holds.
 void NoteObjectsCopied(SliceEditor& editor, EditorServices& services);

@@ -8,6 +8,7 @@
 
 #include "platform/linux/system_glyph_source.h"
 #include "screen/screen_renderer.h"
+#include "screen/output_line.h"
 #include "screen/screen_texts.h"
 
 namespace {
@@ -72,6 +73,13 @@ TEST(LeftPanelFit, EveryParameterLineEndsBeforeTheEditingArea) {
 TEST(LeftPanelFit, EveryKeyListLineEndsBeforeTheEditingArea) {
   ASSERT_TRUE(Font().Available());
   for (const ScreenText& line : KeyListLines()) EXPECT_LT(RightmostLitX(line), PanelRight) << line.text;
+  for (OutputFormat format : {OutputFormat::Wav, OutputFormat::Wav44k, OutputFormat::Ogg, OutputFormat::Ogg44k}) {
+    SliceEditor editor;
+    editor.output.format = format;
+    editor.output.oggQuality = 10;
+    const ScreenText line = OutputFormatLine(editor);
+    EXPECT_LT(RightmostLitX(line), PanelRight) << line.text;
+  }
 }
 
 }  // namespace
