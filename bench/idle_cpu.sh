@@ -26,7 +26,7 @@ with open(sys.argv[1], "wb") as f:
 PY
 
 # CPU time in ns of every thread of the process so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
 # cpu_ms_per_frame PID: CPU of the process over $seconds, per 60 Hz frame.
 cpu_ms_per_frame() {

@@ -96,12 +96,15 @@ int SdlPresenter::NoteWindowEvent(void* presenter, SDL_Event* event) {
 }
 
 void SdlPresenter::Present(Framebuffer& frame) {
-  // Kept for the boxes, which dim the last frame; taken, not copied, every refresh.
-  std::swap(last_.pixels, frame.pixels);
-  Show(last_);
+  // Kept for the boxes, which dim the last frame: the changed part copied in.
+  Show(frame, last_, overlayShown_);
+  overlayShown_ = false;
 }
 
-void SdlPresenter::PresentOverlay(const Framebuffer& frame) { Show(frame); }
+void SdlPresenter::PresentOverlay(const Framebuffer& frame) {
+  Show(frame, overlay_, !overlayShown_);
+  overlayShown_ = true;
+}
 
 SDL_Point SdlPresenter::FramePoint(int windowX, int windowY) const {
   return {source_.x + placement_.PictureX(windowX), source_.y + placement_.PictureY(windowY)};
@@ -120,26 +123,27 @@ bool SdlPresenter::Place() {
   return true;
 }
 
-void SdlPresenter::Show(const Framebuffer& frame) {
+void SdlPresenter::Show(const Framebuffer& frame, Framebuffer& kept, bool whole) {
   if (Place()) wholeNeeded_ = clearNeeded_ = true;
-  const ChangedArea area = wholeNeeded_ ? ChangedArea{source_.x, source_.y, source_.w, source_.h}
-                                        : ChangedAreaOf(onScreen_, frame, source_.x, source_.y, source_.w, source_.h);
+  const ChangedArea area = wholeNeeded_ || whole
+                               ? ChangedArea{source_.x, source_.y, source_.w, source_.h}
+                               : ChangedAreaOf(kept, frame, source_.x, source_.y, source_.w, source_.h);
   if (area.Empty()) {
     ++leftOut_;
     WaitForNextFrame(false);
     return;
   }
-  CopyArea(frame, onScreen_, area);
+  CopyArea(frame, kept, area);
   wholeNeeded_ = false;
   if (renderer_)
-    ShowThroughRenderer(area);
+    ShowThroughRenderer(kept, area);
   else
-    ShowOnSurface(area);
+    ShowOnSurface(kept, area);
   ++shown_;
   WaitForNextFrame(true);
 }
 
-void SdlPresenter::ShowOnSurface(const ChangedArea& area) {
+void SdlPresenter::ShowOnSurface(const Framebuffer& picture, const ChangedArea& area) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) {
     wholeNeeded_ = true;  // try again with the next frame
@@ -157,15 +161,15 @@ void SdlPresenter::ShowOnSurface(const ChangedArea& area) {
     // Clipped to the surface: a window smaller than the picture shows its top-left part.
     const int w = std::min(area.w, (surface->w - target.x) / s);
     const int h = std::min(area.h, (surface->h - target.y) / s);
-    CopyScaled(onScreen_.pixels.data(), Framebuffer::Width, area.x, area.y, w, h, s,
+    CopyScaled(picture.pixels.data(), Framebuffer::Width, area.x, area.y, w, h, s,
                pixels + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
-  } else if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-                 const_cast<std::uint32_t*>(onScreen_.pixels.data()), Framebuffer::Width, Framebuffer::Height, 32,
+  } else if (SDL_Surface* wrapped = SDL_CreateRGBSurfaceWithFormatFrom(
+                 const_cast<std::uint32_t*>(picture.pixels.data()), Framebuffer::Width, Framebuffer::Height, 32,
                  Framebuffer::Width * 4, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_Rect from{area.x, area.y, area.w, area.h};
     SDL_Rect to = target;
-    SDL_BlitScaled(picture, &from, surface, &to);
-    SDL_FreeSurface(picture);
+    SDL_BlitScaled(wrapped, &from, surface, &to);
+    SDL_FreeSurface(wrapped);
   }
   if (clear)
     SDL_UpdateWindowSurface(window_);
@@ -173,10 +177,10 @@ void SdlPresenter::ShowOnSurface(const ChangedArea& area) {
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);
 }
 
-void SdlPresenter::ShowThroughRenderer(const ChangedArea& area) {
+void SdlPresenter::ShowThroughRenderer(const Framebuffer& picture, const ChangedArea& area) {
   if (!texture_) return;
   const SDL_Rect changed{area.x, area.y, area.w, area.h};
-  SDL_UpdateTexture(texture_, &changed, onScreen_.pixels.data() + area.y * Framebuffer::Width + area.x,
+  SDL_UpdateTexture(texture_, &changed, picture.pixels.data() + area.y * Framebuffer::Width + area.x,
                     Framebuffer::Width * 4);
   // A presented back buffer holds nothing dependable: every present draws it all.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

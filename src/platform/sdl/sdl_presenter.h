@@ -45,10 +45,11 @@ class SdlPresenter : public Presenter {
   int LeftOut() const { return leftOut_; }
 
  private:
-  void Show(const Framebuffer& frame);
+  // Brings `kept` up to `frame` (all of it when `whole`) and shows what changed.
+  void Show(const Framebuffer& frame, Framebuffer& kept, bool whole);
   bool Place();
-  void ShowOnSurface(const ChangedArea& area);
-  void ShowThroughRenderer(const ChangedArea& area);
+  void ShowOnSurface(const Framebuffer& picture, const ChangedArea& area);
+  void ShowThroughRenderer(const Framebuffer& picture, const ChangedArea& area);
   void WaitForNextFrame(bool presented);
   static int NoteWindowEvent(void* presenter, SDL_Event* event);
 
@@ -58,9 +59,10 @@ class SdlPresenter : public Presenter {
   SDL_Rect source_;
   FramePacer pacer_;
   FramePlacement placement_;
-  Framebuffer last_;      // the editor's last frame
-  Framebuffer onScreen_;  // what the window shows
-  bool wholeNeeded_ = true;  // new, resized or uncovered: every pixel again
+  Framebuffer last_;     // the editor's last frame
+  Framebuffer overlay_;  // the last box shown over it
+  bool overlayShown_ = false;  // the window shows overlay_, not last_
+  bool wholeNeeded_ = true;    // new, resized or uncovered: every pixel again
   bool clearNeeded_ = true;  // the bars too
   std::int64_t lastFrameUs_ = 0;
   int shown_ = 0;
