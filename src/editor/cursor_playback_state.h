@@ -10,4 +10,6 @@ struct CursorPlayback {
   // The sound frame heard now, polled every frame from the voice; empty
   // while the voice cannot tell (then no play-head is drawn).
   std::optional<std::int64_t> heardFrame;
+
+  bool operator==(const CursorPlayback&) const = default;
 };

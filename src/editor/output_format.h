@@ -24,6 +24,8 @@ struct OutputSettings {
   std::int32_t RateFor(std::int32_t soundRate) const { return Is44k() ? OutputRate44k : soundRate; }
   // "wav" or "ogg".
   const char* Extension() const { return IsOgg() ? "ogg" : "wav"; }
+
+  bool operator==(const OutputSettings&) const = default;
 };
 
 // The next format along the ring WAV, WAV 44.1k, OGG, OGG 44.1k.

@@ -52,4 +52,8 @@ struct SliceEditor {
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }
   // The tick-to-frame mapping of the loaded sound (rate 0 without one).
   TickGrid SoundTickGrid() const { return {Bpm100(), layout.shift, sound ? sound->sampleRate : 0}; }
+
+  // Member by member (the sound and its summary by identity): the screen
+  // draws the same picture of equal editors.
+  bool operator==(const SliceEditor&) const = default;
 };

@@ -2,6 +2,7 @@
 #include "editor/editor_services.h"
 #include "ports/dropped_path_table.h"
 #include "ports/platform_ports.h"
+#include "program/frame_memo.h"
 #include "screen/column_waveform.h"
 #include "screen/screen_renderer.h"
 
@@ -21,4 +22,5 @@ struct PlatformServices {
   EditorServices editorServices;
   DroppedPathTable droppedPaths;
   ColumnWaveCache columnWaveCache;  // the column waveform's bars of the page on screen
+  FrameMemo frameMemo;              // the pictures of an editor at rest
 };

@@ -54,6 +54,25 @@ TEST_F(Presenter, ShowsOnlyWhatChangedAtTheWindowsScale) {
   EXPECT_EQ(presenter.LastFrame().At(639, 479), 0xFF00FF00u);
 }
 
+TEST_F(Presenter, NamedFramesGoingBackAndForthShowEachPicture) {
+  SdlPresenter presenter(window_, SDL_Rect{0, 0, 640, 480});
+  Framebuffer a, b;
+  a.At(100, 100) = 0xFFFFFFFFu, a.name = 1;
+  b.At(300, 200) = 0xFFFFFFFFu, b.name = 2;
+  for (int i = 0; i < 4; ++i) {
+    presenter.Present(i % 2 == 0 ? a : b);
+    EXPECT_EQ(SurfacePixel(200, 200), i % 2 == 0 ? 0xFFFFFFu : 0u) << i;
+    EXPECT_EQ(SurfacePixel(600, 400), i % 2 == 0 ? 0u : 0xFFFFFFu) << i;
+  }
+  // New pixels under a new name are compared again, not taken for the old change.
+  a.At(10, 10) = 0xFFFFFFFFu, a.name = 3;
+  presenter.Present(a);
+  EXPECT_EQ(SurfacePixel(20, 20), 0xFFFFFFu);
+  EXPECT_EQ(SurfacePixel(200, 200), 0xFFFFFFu);
+  EXPECT_EQ(SurfacePixel(600, 400), 0u);
+  EXPECT_EQ(presenter.Shown(), 5);
+}
+
 TEST_F(Presenter, MousePositionsMapThroughTheScaleAndTheBars) {
   SDL_SetWindowSize(window_, 1920, 1080);  // scale 2, bars of 320 left and right, 60 above and below
   SdlPresenter presenter(window_, SDL_Rect{0, 0, 640, 480});

@@ -123,11 +123,24 @@ bool SdlPresenter::Place() {
   return true;
 }
 
+ChangedArea SdlPresenter::ChangeBetween(const Framebuffer& kept, const Framebuffer& frame) {
+  const bool named = kept.name != 0 && frame.name != 0;
+  if (named)
+    for (const KnownChange& known : known_)
+      if (known.from == kept.name && known.to == frame.name) return known.area;
+  const ChangedArea area = ChangedAreaOf(kept, frame, source_.x, source_.y, source_.w, source_.h);
+  if (named) {
+    known_[nextKnown_] = {kept.name, frame.name, area};
+    nextKnown_ = 1 - nextKnown_;
+  }
+  return area;
+}
+
 void SdlPresenter::Show(const Framebuffer& frame, Framebuffer& kept, bool whole) {
   if (Place()) wholeNeeded_ = clearNeeded_ = true;
-  const ChangedArea area = wholeNeeded_ || whole
-                               ? ChangedArea{source_.x, source_.y, source_.w, source_.h}
-                               : ChangedAreaOf(kept, frame, source_.x, source_.y, source_.w, source_.h);
+  const ChangedArea area =
+      wholeNeeded_ || whole ? ChangedArea{source_.x, source_.y, source_.w, source_.h} : ChangeBetween(kept, frame);
+  kept.name = frame.name;  // the same pixels once the area is copied, inside the source area
   if (area.Empty()) {
     ++leftOut_;
     WaitForNextFrame(false);

@@ -59,6 +59,16 @@ class SdlPresenter : public Presenter {
   SDL_Rect source_;
   FramePacer pacer_;
   FramePlacement placement_;
+  // What was found between two named frames (see Framebuffer::name), for the
+  // two changes an editor at rest goes back and forth between.
+  struct KnownChange {
+    std::uint64_t from = 0, to = 0;
+    ChangedArea area;
+  };
+  ChangedArea ChangeBetween(const Framebuffer& kept, const Framebuffer& frame);
+
+  KnownChange known_[2];
+  int nextKnown_ = 0;
   Framebuffer last_;     // the editor's last frame
   Framebuffer overlay_;  // the last box shown over it
   bool overlayShown_ = false;  // the window shows overlay_, not last_
