@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/hand_over_events.h"
+#include "app/single_instance.h"
 #include "app/system_shell.h"
 #include "base/file_system.h"
 #include "program/program.h"
@@ -65,8 +67,12 @@ int RunDesktop(const std::string& soundPath) {
     std::fputs(NoWindowMessage(*refusal).c_str(), stderr);
     return ExitNoWindow;
   }
-  if (AnotherEditorRuns()) {
-    ShowSecondInstanceNotice();
+  SingleInstance instance;
+  if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
+    // With a sound, the running editor opens it; without one (or when it
+    // cannot be reached) the user is told that one runs.
+    if (soundPath.empty() || !SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath)))
+      ShowSecondInstanceNotice();
     SDL_Quit();
     return 0;
   }
@@ -80,7 +86,10 @@ int RunDesktop(const std::string& soundPath) {
   // Every command is a key: an input method must not take them for composing text.
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
+  KeepWindowAtLeastOneFrame(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
+  HandOverEvents events(*app->input, instance, window);
+  app->services->ports.events = &events;
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

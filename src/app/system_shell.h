@@ -10,10 +10,6 @@
 // console the program was started from).
 void PrepareConsole();
 
-// True when another editor already runs (per user and display on Linux, per
-// session on Windows); otherwise this process holds the claim until it ends.
-bool AnotherEditorRuns();
-
 // The screen's Japanese face; one without a face when none is found.
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace();
 

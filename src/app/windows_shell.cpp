@@ -1,16 +1,9 @@
 #include "app/system_shell.h"
 
-#include "platform/sdl/sdl_window.h"
 #include "platform/win32/parent_console.h"
-#include "platform/win32/single_instance.h"
 #include "platform/win32/windows_glyph_source.h"
 
 void PrepareConsole() { UseParentConsole(); }
-
-bool AnotherEditorRuns() {
-  static SingleInstance instance;
-  return instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning;
-}
 
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace() { return std::make_unique<WindowsGlyphSource>(); }
 

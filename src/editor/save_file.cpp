@@ -2,6 +2,7 @@
 
 #include "base/byte_file.h"
 #include "base/sound_path.h"
+#include "editor/status_line.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void SaveLayout(SliceEditor& editor, EditorServices& services) {
     return;
   }
   editor.savedDataExists = true;
+  ShowStatus(editor, services, SavedLayoutText(SaveFileName(editor.sound->path)));
 }
 
 void LoadLayout(SliceEditor& editor, EditorServices& services) {

@@ -3,10 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "editor/cursor_playback.h"
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/sound_replacement.h"
+#include "editor/status_line.h"
 #include "program/export_progress_screen.h"
+#include "program/frame_memo.h"
 #include "screen/screen_layout.h"
 
 namespace {
@@ -31,6 +34,20 @@ bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
   return exportSawQuit;
 }
 
+// Draws the screen and presents it; an editor at rest presents the picture
+// kept for it instead (see FrameMemo).
+void DrawAndPresent(const SliceEditor& editor, PlatformServices& platform) {
+  const FrameMemo::Key key = FrameMemo::KeyOf(editor, platform.editorServices.keyboard.FrameCounter());
+  Presenter* presenter = platform.ports.presenter;
+  if (presenter && platform.frameMemo.PresentKept(editor, key, *presenter)) {
+    if (platform.ports.clock) platform.ports.clock->SleepMs(1);
+    return;
+  }
+  DrawScreen(editor, platform.renderer, platform.editorServices.keyboard.FrameCounter(), &platform.columnWaveCache);
+  if (presenter) platform.frameMemo.Keep(editor, key, platform.renderer.Frame());
+  PresentFrame(platform);
+}
+
 }  // namespace
 
 void PresentFrame(PlatformServices& platform) {
@@ -45,11 +62,12 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
 
   TakeDroppedSound(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
+  PollCursorPlayback(editor, platform.editorServices);
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
+  AgeStatusLine(editor, platform.editorServices.NowMs());
 
-  DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
-  PresentFrame(platform);
+  DrawAndPresent(editor, platform);
   keyboard.Update();
   const bool quit = platform.PumpMessages();
   return !(quit || exportSawQuit);

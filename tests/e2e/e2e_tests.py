@@ -4,6 +4,7 @@ import argparse
 import glob
 import os
 import subprocess
+import struct
 import sys
 import traceback
 import wave
@@ -43,7 +44,8 @@ def start_window(d, tools):
     props = d.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_NAME", "WM_NORMAL_HINTS"]).stdout.decode()
     check('WM_CLASS(STRING) = "morvelanii_pro", "morvelanii_pro"' in props, "window class:\n" + props)
     check('_NET_WM_NAME(UTF8_STRING) = "morvelanII"' in props, "window title:\n" + props)
-    check("minimum size: 640 by 480" in props and "maximum size: 640 by 480" in props, "resizable:\n" + props)
+    check("minimum size: 640 by 480" in props and "maximum size" not in props,
+          "resizable, never below 640 by 480:\n" + props)
 
     # The window shows exactly one of the frames the renderer draws for that sound.
     sound = os.path.join(d.work, "my loops", "amen break.wav")
@@ -149,6 +151,38 @@ def export_and_preview(d, tools):
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
 
+def chart_output(d, tools):
+    """O to OGG 44.1k, M, then L: Ogg slices at 44.1 kHz and a Shift_JIS chart that names them."""
+    write_wav(os.path.join(d.work, "ドラム.wav"), seconds=4.0, rate=48000, channels=2)
+    program = d.start_program(["ドラム.wav"], cwd=d.work)
+    program.wait_window()
+    d.offer_clipboard(object_data([0, 96, 192]))
+    program.keys("b")
+    program.answer("y")
+    program.keys("o", "o", "o")  # WAV 44.1k, OGG q5, OGG 44.1k
+    program.keys("m")
+    program.answer("y", more_boxes=1)  # 全データをoggに出力しますか？
+    program.answer("Return")  # 処理完了
+    for i in range(3):
+        path = os.path.join(d.work, "ドラム_%03d.ogg" % i)
+        check(os.path.exists(path), "missing slice " + path)
+        head = read_file(path)[:64]
+        check(head[:4] == b"OggS" and head[29:35] == b"vorbis", "not Ogg Vorbis: " + path)
+        check(struct.unpack("<BI", head[39:44]) == (2, 44100), "not stereo at 44.1 kHz: " + path)
+    check(not os.path.exists(os.path.join(d.work, "ドラム_000.wav")), "a WAV slice")
+    program.keys("l")
+    d.screenshot("chart_question")
+    program.answer("y", more_boxes=1)  # BMSファイルを書き出しますか？
+    program.answer("Return")  # BMSファイルを書き出しました。
+    chart = read_file(os.path.join(d.work, "ドラム.bms"))
+    text = chart.decode("cp932")
+    for line in ("#PLAYER 1", "#BPM 120", "#WAV01 ドラム_000.ogg", "#WAV03 ドラム_002.ogg", "#00001:0102", "#00101:03"):
+        check(line + "\r\n" in text, "the chart lacks " + line)
+    check("ドラム".encode("cp932") in chart, "the name is not in Shift_JIS")
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
 def drop_file(d, tools):
     write_wav(os.path.join(d.work, "first.wav"))
     dropped = os.path.join(d.work, "dropped here", "ドロップ sound.wav")
@@ -189,7 +223,8 @@ def second_instance(d, tools):
     first = d.start_program(["loop.wav"], cwd=d.work)
     first_window = first.wait_window()
 
-    second = d.start_program(["loop.wav"], cwd=d.work, log_name="second.log")
+    # Without a sound: the notice, as it always was.
+    second = d.start_program([], cwd=d.work, log_name="second.log")
     notice = second.wait_window(editor=False)
     check(notice != first_window, "the second start used the first window")
     geometry = d.run(["xwininfo", "-id", str(notice)]).stdout.decode()
@@ -204,6 +239,21 @@ def second_instance(d, tools):
     check(second.press_until_exit("Return") == 0, "second start: exit code not 0")
 
     check(first.alive() and first_window in d.windows_of(first.process.pid), "the first instance was disturbed")
+
+    # With a sound (a path relative to where it starts): the running editor
+    # opens it as a drop, and the second start ends at once with 0.
+    os.makedirs(os.path.join(d.work, "elsewhere"), exist_ok=True)
+    write_wav(os.path.join(d.work, "elsewhere", "handed.wav"), seconds=3.0)
+    third = d.start_program(["handed.wav"], cwd=os.path.join(d.work, "elsewhere"), log_name="third.log")
+    check(third.wait_exit() == 0, "hand-over: exit code not 0")
+    check(not d.windows_of(third.process.pid), "the hand-over opened a window of its own")
+    # The handed sound is the sound now: T saves beside it.
+    first.keys("t")
+    first.answer("y")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "elsewhere", "handed.mvl")),
+             "the save file beside the handed-over sound")
+    check(not os.path.exists(os.path.join(d.work, "loop.mvl")), "saved beside the old sound")
+    d.screenshot("after_hand_over")
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
@@ -273,14 +323,15 @@ LEFT_CTRL, RIGHT_CTRL, KEY_X, KEY_C = 37, 105, 53, 54
 YES_BUTTON_EDGE = bytes([0x6F, 0x9F, 0xE0])
 
 
-def click_box_button(d, which):
+def click_box_button(d, which, scale=1):
     """Clicks the box's yes button (the one with the blue edge) or the no button beside it."""
-    shot = d.screenshot()
+    width = 640 * scale
+    shot = d.screenshot(region=(160, 120, width, 480 * scale))
     spots = [i // 3 for i in range(0, len(shot), 3) if shot[i:i + 3] == YES_BUTTON_EDGE]
     check(spots, "no yes button on screen")
-    xs = [i % 640 for i in spots]
-    ys = [i // 640 for i in spots]
-    x = (min(xs) + max(xs)) // 2 if which == "yes" else max(xs) + 12 + 20
+    xs = [i % width for i in spots]
+    ys = [i // width for i in spots]
+    x = (min(xs) + max(xs)) // 2 if which == "yes" else max(xs) + (12 + 20) * scale
     y = (min(ys) + max(ys)) // 2
     d.run(["xdotool", "mousemove", str(160 + x), str(120 + y), "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
           check=True)
@@ -314,9 +365,36 @@ def ctrl_keys_and_mouse_buttons(d, tools):
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
 
+def scaled_window(d, tools):
+    """On a desktop 2560 pixels wide the window starts at twice the size, and
+    a box's button still answers a click at its place on the bigger screen."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    window = program.wait_window()
+    geometry = d.run(["xwininfo", "-id", str(window)]).stdout.decode()
+    for line in ("Width: 1280", "Height: 960"):
+        check(line in geometry, "window geometry: expected '%s' in\n%s" % (line, geometry))
+
+    # Each pixel of the picture is a 2 x 2 square: the frame's white border at (120, 88) lands at (240, 176).
+    region = (160, 120, 1280, 960)
+    shot = wait_for(lambda: (lambda s: s if s[(176 * 1280 + 240) * 3:(176 * 1280 + 242) * 3] == b"\xff" * 6 else None)(
+        d.screenshot(region=region)), "the picture at twice the size")
+    check(shot[(177 * 1280 + 241) * 3:(177 * 1280 + 242) * 3] == b"\xff" * 3, "the border is not two rows high")
+    d.screenshot("scaled", region=region)
+
+    program.keys("v")
+    wait_for(lambda: BOX_TITLE_RGB in d.screenshot(region=region), "the clipboard question")
+    click_box_button(d, "yes", scale=2)
+    wait_for(lambda: d.clipboard() == object_data([0]), "the yes button's answer: the marker on the clipboard")
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+SCREENS = {scaled_window.__name__: "2560x1600x24"}
+
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
-                                 drop_file, second_instance, close_during_question_and_export,
-                                 missing_font_notice, ctrl_keys_and_mouse_buttons)}
+                                 chart_output, drop_file, second_instance, close_during_question_and_export,
+                                 missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window)}
 
 
 def main():
@@ -329,7 +407,7 @@ def main():
     tools = parser.parse_args()
     tools.program = os.path.abspath(tools.program)
     try:
-        with Desktop(tools.work, tools) as desktop:
+        with Desktop(tools.work, tools, SCREENS.get(tools.case, "1024x768x24")) as desktop:
             CASES[tools.case](desktop, tools)
     except Failure as failure:
         traceback.print_exc()

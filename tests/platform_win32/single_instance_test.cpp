@@ -31,4 +31,18 @@ TEST(Win32SingleInstance, SecondClaimSeesTheFirstUntilItEnds) {
   EXPECT_EQ(afterwards.Claim(name), SingleInstance::Outcome::First) << "the mutex goes with its holder";
 }
 
+TEST(Win32SingleInstance, ASecondStartHandsItsPathToTheFirst) {
+  const std::string name = UniqueClass("hand_over");
+  const std::string path = "C:\\\xE9\x9F\xB3\\\xE3\x83\x89\xE3\x83\xA9\xE3\x83\xA0.wav";  // any UTF-8 path
+  EXPECT_FALSE(SingleInstance::HandOver(name, path)) << "nobody reads yet";
+  SingleInstance first;
+  ASSERT_EQ(first.Claim(name), SingleInstance::Outcome::First);
+  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+  ASSERT_TRUE(SingleInstance::HandOver(name, path));
+  ASSERT_TRUE(SingleInstance::HandOver(name, "second.wav"));
+  EXPECT_EQ(first.TakeHandedOverPath(), path);
+  EXPECT_EQ(first.TakeHandedOverPath(), "second.wav");
+  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+}
+
 }  // namespace

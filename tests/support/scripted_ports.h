@@ -44,6 +44,7 @@ struct ScriptedDialogs : Dialogs {
     std::string text;
     std::string title;
     bool question;
+    bool defaultNo = false;  // a question Enter answers no
   };
   std::deque<bool> answers;
   std::vector<Shown> shown;
@@ -52,6 +53,11 @@ struct ScriptedDialogs : Dialogs {
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  bool AskYesNoDefaultNo(const std::string& text, const std::string& title) override {
+    const bool answer = AskYesNo(text, title);
+    shown.back().defaultNo = true;
     return answer;
   }
   void Notify(const std::string& text, const std::string& title) override { shown.push_back({text, title, false}); }
@@ -72,9 +78,11 @@ struct ScriptedVoice : AudioVoice {
   std::vector<Played> played;
   int stops = 0;
   bool playing = false;
+  std::optional<std::int64_t> heard;  // what PlayedFrames tells while playing
   bool Play(std::vector<std::uint8_t> bytes, PcmFormat format) override {
     played.push_back({std::move(bytes), format});
     playing = true;
+    heard = 0;
     return true;
   }
   void Stop() override {
@@ -82,6 +90,7 @@ struct ScriptedVoice : AudioVoice {
     playing = false;
   }
   bool IsPlaying() override { return playing; }
+  std::optional<std::int64_t> PlayedFrames() override { return playing ? heard : std::nullopt; }
 };
 
 // Counts presented frames and keeps the last one.

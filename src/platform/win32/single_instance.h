@@ -1,9 +1,12 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // One running editor per user session: a named mutex after the window class
 // (Local\<class>), held for the life of the process (the system releases it
-// when the process ends, also on a crash). The same interface as the Linux lock.
+// when the process ends, also on a crash). Beside it the first editor reads a
+// mailslot of the session, so that a second start can hand it a sound to
+// open. The same interface as the Linux lock.
 class SingleInstance {
  public:
   enum class Outcome { First, AlreadyRunning, Unchecked };
@@ -15,9 +18,18 @@ class SingleInstance {
 
   Outcome Claim(const std::string& className);
 
+  // A second start: gives the path (UTF-8) to the editor holding the mutex of
+  // this class. True once the path is written to it; false when nobody reads.
+  static bool HandOver(const std::string& className, const std::string& path);
+  // The first: a path handed over since the last call, if any; never blocks.
+  std::optional<std::string> TakeHandedOverPath();
+
   // "Local\morvelanii_pro" for the class "morvelanii_pro".
   static std::string MutexName(const std::string& className);
+  // "\\.\mailslot\morvelanii_pro-<session>": mailslots are machine-wide.
+  static std::string MailslotName(const std::string& className);
 
  private:
-  void* mutex_ = nullptr;  // a HANDLE
+  void* mutex_ = nullptr;     // a HANDLE
+  void* mailslot_ = nullptr;  // a HANDLE; null when it could not be made
 };

@@ -1,0 +1,9 @@
+#pragma once
+
+// The system's single-instance claim; one interface on every system
+// (Claim, HandOver, TakeHandedOverPath).
+#ifdef _WIN32
+#include "platform/win32/single_instance.h"
+#else
+#include "platform/linux/single_instance.h"
+#endif
