@@ -42,8 +42,8 @@ stamp "--export compared"
 
 # One case at a time, each on its own X server: a Wine server left from one
 # case must be gone before the next one's window opens.
-# scaled_window is left out: Wine keeps the desktop size of the prefix's
-# first display, so the 2560-pixel desktop that doubles the window is not seen.
+# scaled_window is left out: under Wine the window opens at 640 x 480 on the
+# 2560-pixel desktop (SDL is not told the X server's size there).
 cases=(start_window markers_save_load export_and_preview chart_output drop_file second_instance
        close_during_question_and_export missing_font_notice ctrl_keys_and_mouse_buttons clipboard_round_trip)
 failed=()
