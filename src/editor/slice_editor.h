@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/edit_history.h"
 #include "editor/slice_layout.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
@@ -11,7 +12,8 @@
 enum class PaintArm : std::int32_t {
   Done = 0,        // written once; nothing more until Z is let go or the cursor moves
   Toggle = 1,      // the next press toggles the marker at the cursor
-  CursorMoved = 2  // Z still held: write the same value at the new position
+  CursorMoved = 2,  // Z still held: write the same value at the new position
+  Blocked = 3       // pressed with Ctrl (an undo or redo): paints nothing until let go
 };
 
 // The whole editing state: the sound's layout, the settings of the session
@@ -37,6 +39,7 @@ struct SliceEditor {
   std::array<std::uint8_t, TicksPerMeasure> measureBuffer{};  // Ctrl+X / Ctrl+C / Ctrl+V
   PaintArm paintArm = PaintArm::Toggle;
   std::int32_t paintValue = 1;  // the value Z writes while held
+  EditHistory history;          // Ctrl+Z / Ctrl+Y
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }

@@ -6,6 +6,7 @@
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/sound_replacement.h"
+#include "editor/undo.h"
 #include "program/export_progress_screen.h"
 #include "screen/screen_layout.h"
 
@@ -43,10 +44,12 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   KeyboardInput& keyboard = platform.editorServices.keyboard;
   if (keyboard.FirstPress(key::Escape)) return false;
 
+  const EditState before = EditStateOf(editor);
   TakeDroppedSound(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
+  RecordEditStep(editor, before, keyboard);
 
   DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
   PresentFrame(platform);

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "editor/slice_layout.h"
+
+// What an undo step restores: the layout (the save file's document) and the
+// settings that shape the export and the clipboard text.
+struct EditState {
+  SliceLayout layout;
+  std::int32_t startNumber = 1;
+  std::int32_t grid = 16;
+  std::int32_t silenceDb = -48;
+  bool ffNumbering = false;
+
+  bool operator==(const EditState&) const = default;
+};
+
+// Snapshots before each change, newest last. A step stays open while a key
+// that began it is held, so a held key's repeats and a held Z's paint stroke
+// are one step each.
+struct EditHistory {
+  static constexpr std::size_t Capacity = 256;  // undo steps kept; the oldest goes first
+
+  std::deque<EditState> undo;
+  std::deque<EditState> redo;
+  std::vector<int> openKeys;  // the keys whose press began the open step
+  bool stepOpen = false;      // a change while it is true joins the last step
+  bool moved = false;         // an undo or redo ran this frame
+  EditState afterMove;        // the state that undo or redo left
+};
