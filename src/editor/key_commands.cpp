@@ -7,6 +7,7 @@
 
 #include "editor/object_data.h"
 #include "editor/preview.h"
+#include "editor/proposal_keys.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/undo.h"
@@ -222,7 +223,9 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);
     UndoKeys(editor, keys);
+    ProposalCtrlKeys(editor, services);
     return false;
   }
+  ProposalKeys(editor, services);
   return ConfirmedCommands(editor, services);
 }

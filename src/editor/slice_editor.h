@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/edit_history.h"
+#include "editor/proposals.h"
 #include "editor/slice_layout.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
@@ -40,6 +41,7 @@ struct SliceEditor {
   PaintArm paintArm = PaintArm::Toggle;
   std::int32_t paintValue = 1;  // the value Z writes while held
   EditHistory history;          // Ctrl+Z / Ctrl+Y
+  Proposals proposals;          // D F G H N: markers the sound's onsets or a MIDI file suggest
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }

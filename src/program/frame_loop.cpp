@@ -5,6 +5,7 @@
 
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
+#include "editor/proposal_state.h"
 #include "editor/sound_replacement.h"
 #include "editor/undo.h"
 #include "program/export_progress_screen.h"
@@ -49,6 +50,7 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
+  SettleProposals(editor);
   RecordEditStep(editor, before, keyboard);
 
   DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
