@@ -5,6 +5,7 @@
 
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
+#include "editor/midi_drop.h"
 #include "editor/proposal_state.h"
 #include "editor/sound_replacement.h"
 #include "editor/undo.h"
@@ -20,6 +21,10 @@ void TakeDroppedSound(SliceEditor& editor, PlatformServices& platform) {
   if (slot.empty()) return;
   const std::string path = std::move(slot);
   slot.clear();
+  if (FileStartsAsMidi(path)) {
+    TakeDroppedMidi(editor, platform.editorServices, path);
+    return;
+  }
   ReplaceSound(editor, platform.editorServices, path);
 }
 
