@@ -47,7 +47,7 @@ void NoteMissingFont(SDL_Window* window) {
 
 }  // namespace
 
-int RunDesktop(const std::string& soundPath) {
+int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   SetWindowClassName();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
@@ -74,6 +74,7 @@ int RunDesktop(const std::string& soundPath) {
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
+  app->services->startMidiPath = AbsoluteSoundPath(midiPath);
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

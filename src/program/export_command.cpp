@@ -6,6 +6,7 @@
 
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "program/command_proposals.h"
 #include "program/frame_loop.h"
 #include "program/platform_services.h"
 #include "sound/sound_loader.h"
@@ -45,15 +46,18 @@ class TerminalProgress : public SliceExportProgress {
 
 }  // namespace
 
-int RunExportCommand(const CommandLine& line, std::FILE* err) {
+int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
   SoundLoadResult loaded = LoadSound(line.soundPath);
   if (!loaded.clip) {
     std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(), Reason(loaded.error));
     return ExitUnusableInput;
   }
+  // With markers to place from the sound or a MIDI file the save file may be
+  // missing: the layout then starts from the editor's defaults.
+  const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
-  if (!saved.layout) {
+  if (!saved.layout && (saved.error == SaveFileError::TooShort || !placesMarkers)) {
     if (saved.error == SaveFileError::TooShort)
       std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
     else
@@ -68,8 +72,23 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
   SliceEditor editor;
   editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
   editor.silenceDb = line.silenceDb;
-  editor.layout = *saved.layout;
+  editor.grid = line.grid;
+  if (saved.layout) editor.layout = *saved.layout;
+  if (line.bpm100 > 0) {
+    editor.layout.bpmWhole = line.bpm100 / 100;
+    editor.layout.bpmHundredths = line.bpm100 % 100;
+  }
   RunFrame(editor, headless);
+  if (placesMarkers) {
+    if (!PlaceCommandLineProposals(editor, line, err)) return ExitUnusableInput;
+    RunFrame(editor, headless);
+  }
+
+  if (line.printMarkers) {
+    for (std::int32_t tick = 0; tick <= MarkerEnd; ++tick)
+      if (editor.MarkerAt(tick)) std::fprintf(out, "%d\n", tick);
+    return ExitAllWritten;
+  }
 
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);

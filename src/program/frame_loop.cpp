@@ -28,6 +28,14 @@ void TakeDroppedSound(SliceEditor& editor, PlatformServices& platform) {
   ReplaceSound(editor, platform.editorServices, path);
 }
 
+// The command line's MIDI file, in the frame that takes its sound (or the first).
+void TakeStartMidi(SliceEditor& editor, PlatformServices& platform) {
+  if (platform.startMidiPath.empty()) return;
+  const std::string path = std::move(platform.startMidiPath);
+  platform.startMidiPath.clear();
+  TakeDroppedMidi(editor, platform.editorServices, path);
+}
+
 // True when an export it started stopped on the quit request.
 bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
   ExportProgressScreen progress(editor, platform);
@@ -52,6 +60,7 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
 
   const EditState before = EditStateOf(editor);
   TakeDroppedSound(editor, platform);
+  TakeStartMidi(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "editor/editor_services.h"
 #include "ports/dropped_path_table.h"
 #include "ports/platform_ports.h"
@@ -19,4 +21,6 @@ struct PlatformServices {
   ScreenRenderer renderer;
   EditorServices editorServices;
   DroppedPathTable droppedPaths;
+  // The MIDI file of the command line, taken once the sound before it is.
+  std::string startMidiPath;
 };

@@ -11,7 +11,7 @@ std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::
       std::fprintf(err, "morvelanii: %s\n\n%s", line.error.c_str(), UsageText().c_str());
       return 2;
     case CommandLine::Mode::Export:
-      return RunExportCommand(line, err);
+      return RunExportCommand(line, err, out);
     case CommandLine::Mode::WriteDemo:
       if (WriteDemoLoop(line.soundPath)) return 0;
       std::fprintf(err, "morvelanii: could not write %s\n", line.soundPath.c_str());

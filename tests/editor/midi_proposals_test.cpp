@@ -152,3 +152,15 @@ TEST(MidiProposals, WithoutASoundTheDropSaysASoundComesFirst) {
             "MIDIファイルの候補は、サウンドを読み込んでから使えます。\n" + (folder / "a.wav").string());
   EXPECT_EQ(session.Editor().sound, nullptr);
 }
+
+TEST(MidiProposals, TheCommandLinesFileIsTakenAfterItsSound) {
+  Session session;
+  const std::filesystem::path folder = FreshTestFolder();
+  SoundClip clip = SoundLastingTicks(4 * TicksPerMeasure);
+  ASSERT_TRUE(WriteFileBytes(folder / "notes.mid", MidiFileBytes(0, 96, {Notes(96, "Kick", 36)})));
+  session.LoadSound(std::move(clip));
+  session.platform.startMidiPath = (folder / "notes.mid").string();
+  session.Frames(1);
+  EXPECT_TRUE(session.platform.startMidiPath.empty());
+  EXPECT_EQ(session.Editor().proposals.ticks, (Ticks{24, 48, 64, 80, 96, 108, 120, 132}));
+}
