@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,16 @@ std::string AbsoluteSoundPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
   return error ? path : absolute.string();
+}
+
+// $XDG_CACHE_HOME/morvelanii/recovery, or ~/.cache/... without it; empty
+// (no recovery copies) when neither is set.
+std::string RecoveryFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && *cache) return (std::filesystem::path(cache) / "morvelanii" / "recovery").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home) return (std::filesystem::path(home) / ".cache" / "morvelanii" / "recovery").string();
+  return {};
 }
 
 void ShowSecondInstanceNotice() {
@@ -75,6 +86,7 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   std::unique_ptr<App> app = BuildApp(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
   app->services->startMidiPath = AbsoluteSoundPath(midiPath);
+  app->services->editorServices.recoveryFolder = RecoveryFolder();
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

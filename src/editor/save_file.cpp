@@ -66,6 +66,7 @@ void SaveLayout(SliceEditor& editor, EditorServices& services) {
     return;
   }
   editor.savedDataExists = true;
+  editor.keptLayout = editor.layout;
 }
 
 void LoadLayout(SliceEditor& editor, EditorServices& services) {
@@ -79,5 +80,8 @@ void LoadLayout(SliceEditor& editor, EditorServices& services) {
     services.Tell("保存データが壊れているようです。\n読み込みませんでした。");
     return;
   }
-  if (read.layout) editor.layout = *read.layout;
+  if (read.layout) {
+    editor.layout = *read.layout;
+    editor.keptLayout = editor.layout;
+  }
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "editor/edit_history.h"
 #include "editor/proposals.h"
@@ -42,6 +43,7 @@ struct SliceEditor {
   std::int32_t paintValue = 1;  // the value Z writes while held
   EditHistory history;          // Ctrl+Z / Ctrl+Y
   Proposals proposals;          // D F G H N: markers the sound's onsets or a MIDI file suggest
+  std::optional<SliceLayout> keptLayout;  // as last saved, loaded or opened with: the end keeps a copy when it differs
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }

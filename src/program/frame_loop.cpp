@@ -7,6 +7,7 @@
 #include "editor/key_commands.h"
 #include "editor/midi_drop.h"
 #include "editor/proposal_state.h"
+#include "editor/recovery.h"
 #include "editor/sound_replacement.h"
 #include "editor/undo.h"
 #include "program/export_progress_screen.h"
@@ -82,4 +83,5 @@ void FrameLoop(SliceEditor& editor, PlatformServices& platform) {
 void RunEditor(PlatformServices& platform) {
   SliceEditor editor;
   FrameLoop(editor, platform);
+  KeepRecoveryCopy(editor, platform.editorServices.recoveryFolder);
 }
