@@ -7,6 +7,7 @@
 # Ogg Vorbis) in build-bench/sounds, runs the Google benchmarks, then times the
 # export command against sox, ffmpeg, oggdec and a plain write of the same bytes,
 # on disk (build-bench/) and on tmpfs (/dev/shm). A table lands in build-bench/results.md.
+# Then the onset benchmark (bench/onsets.sh): ours beside aubioonset, table in build-bench/onsets.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install_deps.sh
@@ -16,7 +17,7 @@ step_runs=${BENCH_STEP_RUNS:-15}
 slices=256
 out=build-bench
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools >/dev/null
+cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools onset_tools >/dev/null
 
 sounds=$out/sounds
 mkdir -p "$sounds"
@@ -152,4 +153,7 @@ printf '%-52s cpu %8.3f ms  goal<=0.5 ms %s\n' "one worst-page frame (DrawScreen
 printf '| one worst-page frame (DrawScreen + renderer), CPU | %.3f ms | 6.9 ms (144 Hz) | %.2f | ≤ 0.5 ms | - |\n' \
   "$frame_ms" "$(echo "$frame_ms / 6.944" | bc -l)" >>"$results"
 echo
-echo "table: $results"
+echo "== Onsets: ours beside aubioonset on a test set made here (bench/onsets.sh)"
+bench/onsets.sh "$out"
+echo
+echo "table: $results, onsets: $out/onsets.md"

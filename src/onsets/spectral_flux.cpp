@@ -40,22 +40,98 @@ std::array<float, FluxCurve::Window> HannWindow() {
   return window;
 }
 
+// The mean of `Channels` channels into mono[0, frames); entry 2k holds sample k.
+template <int Channels>
+void MixFrames(const std::int32_t* entries, std::int64_t frames, float scale, float* mono) {
+  for (std::int64_t f = 0; f < frames; ++f) {
+    std::int32_t sum = 0;
+    for (int c = 0; c < Channels; ++c) sum += entries[(f * Channels + c) * 2];
+    mono[f] = static_cast<float>(sum) * scale;
+  }
+}
+
 // The mean of the channels, scaled to -1..1 (value form: entry 2k holds sample k).
 std::vector<float> MonoMix(const SoundClip& sound) {
-  const std::int64_t frames = sound.FrameCount();
-  std::vector<float> mono(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
   const int channels = sound.channels;
+  // Only frames whose every entry is there (a record may hold fewer than it says).
+  const std::int64_t frames = std::min<std::int64_t>(
+      sound.FrameCount(), static_cast<std::int64_t>(sound.entries.size()) / (2 * channels));
+  std::vector<float> mono(static_cast<std::size_t>(std::max<std::int64_t>(sound.FrameCount(), 0)));
+  if (frames <= 0) return mono;
   const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
   const std::int32_t* entries = sound.entries.data();
-  const auto available = static_cast<std::int64_t>(sound.entries.size());
-  for (std::int64_t f = 0; f < frames; ++f) {
-    const std::int64_t first = f * channels * 2;
-    if (first + 2 * (channels - 1) >= available) break;
-    std::int32_t sum = 0;
-    for (int c = 0; c < channels; ++c) sum += entries[first + 2 * c];
-    mono[static_cast<std::size_t>(f)] = static_cast<float>(sum) * scale;
-  }
+  if (channels == 1)
+    MixFrames<1>(entries, frames, scale, mono.data());
+  else if (channels == 2)
+    MixFrames<2>(entries, frames, scale, mono.data());
+  else
+    for (std::int64_t f = 0; f < frames; ++f) {
+      std::int32_t sum = 0;
+      for (int c = 0; c < channels; ++c) sum += entries[(f * channels + c) * 2];
+      mono[static_cast<std::size_t>(f)] = static_cast<float>(sum) * scale;
+    }
   return mono;
+}
+
+// The window over mono[start, start + Window), zeros outside the sound.
+void WindowedFrame(const std::vector<float>& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
+                   std::array<float, FluxCurve::Window>& input) {
+  const auto frames = static_cast<std::int64_t>(mono.size());
+  if (start >= 0 && start + FluxCurve::Window <= frames) {
+    const float* at = mono.data() + start;
+    for (int i = 0; i < FluxCurve::Window; ++i) input[i] = at[i] * window[i];
+    return;
+  }
+  for (int i = 0; i < FluxCurve::Window; ++i) {
+    const std::int64_t f = start + i;
+    input[i] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
+  }
+}
+
+// log(1 + 1000·|X|) of every bin. Square roots of sums of squares, so never
+// of a negative number (this file is built without errno for them, so the
+// loop vectorises).
+void CompressedMagnitudes(const std::array<kiss_fft_cpx, Bins>& spectrum, std::array<float, Bins>& out) {
+  for (int k = 0; k < Bins; ++k) {
+    const float magnitude = std::sqrt(spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i);
+    out[k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
+  }
+}
+
+// In eight running sums, so that the additions vectorise (a fixed order: the
+// same result every run).
+float Sum(const std::array<float, Bins>& values) {
+  std::array<float, 8> lanes{};
+  int k = 0;
+  for (; k + 8 <= Bins; k += 8)
+    for (int j = 0; j < 8; ++j) lanes[j] += values[k + j];
+  float total = 0;
+  for (; k < Bins; ++k) total += values[k];
+  for (float lane : lanes) total += lane;
+  return total;
+}
+
+// The peak level of each block (of the signal itself, or of its first
+// difference, where an attack's clicks stand above low tones), falling by at
+// most 1/e in `releaseSeconds`: a low tone's zero crossings leave no dips, a
+// hit still rises within a block.
+std::vector<float> Envelope(const std::vector<float>& mono, std::int32_t rate, float releaseSeconds, bool difference) {
+  constexpr std::size_t block = FluxCurve::EnvelopeBlock;
+  const float release = std::exp(-static_cast<float>(block) / (releaseSeconds * static_cast<float>(rate)));
+  std::vector<float> envelope(mono.size() / block);
+  float level = 0;
+  float previous = 0;
+  for (std::size_t b = 0; b < envelope.size(); ++b) {
+    float peak = 0;
+    for (std::size_t i = 0; i < block; ++i) {
+      const float x = mono[b * block + i];
+      peak = std::max(peak, std::fabs(difference ? x - previous : x));
+      previous = x;
+    }
+    level = std::max(peak, level * release);
+    envelope[b] = level;
+  }
+  return envelope;
 }
 
 }  // namespace
@@ -78,30 +154,26 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   std::array<kiss_fft_cpx, Bins> spectrum{};
   // The compressed magnitudes of this hop and the two before it.
   std::array<std::array<float, Bins>, 3> magnitudes{};
+  std::array<float, Bins> growth{};
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
   float highest = 0;
   for (std::int64_t n = 0; n < hops; ++n) {
-    if (stop && (n & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}};
-    const std::int64_t start = n * FluxCurve::Hop - FluxCurve::Window / 2;
-    for (int i = 0; i < FluxCurve::Window; ++i) {
-      const std::int64_t f = start + i;
-      input[i] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
-    }
+    if (stop && (n & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
+    WindowedFrame(mono, n * FluxCurve::Hop - FluxCurve::Window / 2, window, input);
     kiss_fftr(fft.get(), input.data(), spectrum.data());
     std::array<float, Bins>& now = magnitudes[static_cast<std::size_t>(n % 3)];
     const std::array<float, Bins>& back = magnitudes[static_cast<std::size_t>((n + 1) % 3)];  // n - 2
-    float flux = 0;
-    for (int k = 0; k < Bins; ++k) {
-      const float magnitude = std::sqrt(spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i);
-      now[k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
-      flux += n >= 2 ? std::max(0.0f, now[k] - back[k]) : 0.0f;
-    }
+    CompressedMagnitudes(spectrum, now);
+    for (int k = 0; k < Bins; ++k) growth[k] = std::max(0.0f, now[k] - back[k]);
+    const float flux = n >= 2 ? Sum(growth) : 0.0f;
     curve.values[static_cast<std::size_t>(n)] = flux;
     highest = std::max(highest, flux);
     if (hopsDone && (n & 63) == 63) hopsDone->store(n + 1, std::memory_order_relaxed);
   }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
+  curve.envelope = Envelope(mono, sound.sampleRate, 0.050f, false);
+  curve.attackEnvelope = Envelope(mono, sound.sampleRate, 0.020f, true);
   if (hopsDone) hopsDone->store(hops, std::memory_order_relaxed);
   return curve;
 }

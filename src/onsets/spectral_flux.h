@@ -14,6 +14,13 @@ struct FluxCurve {
   // values[n] belongs to the window centred on frame n × Hop; scaled so that
   // the highest value is 1 (all 0 for silence).
   std::vector<float> values;
+  // Where within a hop a hit starts: the level of the mono mix over each
+  // block of EnvelopeBlock frames (its peak, falling by at most 1/e in 50 ms),
+  // and the same of its first difference (falling in 20 ms), which rises
+  // with an attack's clicks even over a loud low tone.
+  static constexpr int EnvelopeBlock = 32;
+  std::vector<float> envelope;
+  std::vector<float> attackEnvelope;
 };
 
 // Over the mean of the channels: log(1 + 1000·|X|) magnitudes (|X| = 1 for a
