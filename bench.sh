@@ -4,9 +4,11 @@
 #   BENCH_RUNS=3 ./bench.sh   fewer timed runs per peer command (default 5, the median counts)
 #   BENCH_STEP_RUNS=N         runs of the export step and of its floor (default 15, the median counts)
 # Makes its own test sounds (3 and 10 minutes, 44.1 kHz 16-bit stereo, WAV and
-# Ogg Vorbis) in build-bench/sounds, runs the Google benchmarks, then times the
-# export command against sox, ffmpeg, oggdec and a plain write of the same bytes,
-# on disk (build-bench/) and on tmpfs (/dev/shm). A table lands in build-bench/results.md.
+# Ogg Vorbis; 3 minutes at 48 kHz) in build-bench/sounds, runs the Google
+# benchmarks, then times the export command against sox, ffmpeg, oggdec and a
+# plain write of the same bytes, on disk (build-bench/) and on tmpfs
+# (/dev/shm), and its Ogg and 44.1 kHz exports against oggenc and sox's
+# resampler. A table lands in build-bench/results.md.
 # Then the onset benchmark (bench/onsets.sh): ours beside aubioonset, table in build-bench/onsets.md.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -114,6 +116,31 @@ for where in "$disk" "$tmpfs"; do
   line "ffmpeg segment muxer vs plain read-and-write floor" "$ffmpeg_s" "$floor_process_s" - "$kind"
   rm -rf "$where/sox" "$where/ff" "$where/floor" "$where"/song3_*.wav
 done
+
+echo
+echo "== Chart output: Ogg Vorbis and 44.1 kHz slices ($slices slices of the 3-minute song, median of $runs runs)"
+# Ogg slices (quality 5, encoded side by side on every core) against oggenc
+# encoding the whole song once at the same quality; 48 kHz slices exported at
+# 44.1 kHz against sox resampling the whole song at its very high quality.
+chart=$disk/chart
+rm -rf "$chart" && mkdir -p "$chart"
+cp "$sounds/song3.wav" "$chart/song3.wav"
+[ -s "$sounds/song3_48k.wav" ] || sox -n -r 48000 -b 16 -c 2 "$sounds/song3_48k.wav" \
+  synth 180 sine 73 pinknoise tremolo 0.5 60 gain -6
+cp "$sounds/song3_48k.wav" "$chart/song3_48k.wav"
+"$out/bench_tools" layout "$chart/song3.mvl" 17280 "$slices"
+"$out/bench_tools" layout "$chart/song3_48k.mvl" 17280 "$slices"
+ogg_ours=$(median_seconds "rm -f $chart/song3_*.ogg" "$out/morvelanii" --export "$chart/song3.wav" --format ogg --quality 5)
+files=$(ls "$chart"/song3_*.ogg | wc -l)
+[ "$files" -eq "$slices" ] || echo "warning: the Ogg export wrote $files files, not $slices" >&2
+oggenc_s=$(median_seconds "rm -f $chart/whole.ogg" oggenc -Q -q 5 -o "$chart/whole.ogg" "$chart/song3.wav")
+line "Ogg export ($slices slices, q5, $(nproc) cores) vs oggenc -q 5 of the whole song" "$ogg_ours" "$oggenc_s" 1.0 disk
+rate_ours=$(median_seconds "rm -f $chart/song3_48k_*.wav" "$out/morvelanii" --export "$chart/song3_48k.wav" --rate 44100)
+files=$(ls "$chart"/song3_48k_*.wav | wc -l)
+[ "$files" -eq "$slices" ] || echo "warning: the 44.1 kHz export wrote $files files, not $slices" >&2
+sox_rate_s=$(median_seconds "rm -f $chart/whole44.wav" sox "$chart/song3_48k.wav" "$chart/whole44.wav" rate -v 44100)
+line "48 -> 44.1 kHz export ($slices slices) vs sox rate -v 44100 of the whole song" "$rate_ours" "$sox_rate_s" 1.0 disk
+rm -rf "$chart"
 
 echo
 echo "== Loading"

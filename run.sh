@@ -19,5 +19,6 @@ if [ -z "$sound" ]; then
   sound=$cache/demo_loop.wav
   "$program" --write-demo "$sound"
 fi
-# The path stays as given: the program reads it against this folder.
-exec "$program" "$sound"
+# The path stays as given: the program reads it against this folder; after
+# "--" even a name that starts with "-" is a sound.
+exec "$program" -- "$sound"

@@ -4,6 +4,9 @@
 //                                                     into as many files in TO; TO emptied (untimed)
 //                                                     before each repeat, median seconds
 //   bench_tools peak SOUND                            peak memory of loading SOUND vs its PCM size
+//   bench_tools soak SOUND RUNS                       RUNS exports in a row in one process of SOUND's
+//                                                     layout (SOUND's save file), the process's memory
+//                                                     after the first, the tenth, ... and the last
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,8 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/save_file.h"
 #include "base/byte_file.h"
+#include "editor/save_file.h"
+#include "editor/slice_export.h"
+#include "program/frame_loop.h"
+#include "program/platform_services.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -25,7 +31,7 @@ int Layout(const char* file, long lengthTicks, int slices) {
   SliceLayout layout;  // the defaults: BPM 120.00, tail 40 ms, shift -4
   for (int k = 0; k < slices; ++k) layout.markers[std::min<long>(k * lengthTicks / slices, MarkerCount - 1)] = 1;
   const std::vector<std::uint8_t> bytes = SaveFileBytes(layout);
-  if (WriteWholeFile(file, bytes)) return 0;
+  if (WriteWholeFile(file, bytes).Ok()) return 0;
   std::fprintf(stderr, "layout: could not write %s\n", file);
   return 1;
 }
@@ -83,6 +89,44 @@ int Peak(const char* sound) {
   return 0;
 }
 
+// A line of /proc/self/status ("VmRSS", "VmHWM") in KiB; 0 when there is none.
+long StatusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return 0;
+}
+
+// Exports with the editor's own steps, as M does after its question.
+int Soak(const char* sound, int runs) {
+  SoundLoadResult loaded = LoadSound(sound);
+  const SaveFileReadResult saved = ReadSaveFile(SaveFileName(sound));
+  if (!loaded.clip || !saved.layout) {
+    std::fprintf(stderr, "soak: %s or its save file did not load\n", sound);
+    return 1;
+  }
+  PlatformServices headless{PlatformPorts{}};
+  SliceEditor editor;
+  editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
+  editor.layout = *saved.layout;
+  RunFrame(editor, headless);
+  std::printf("run rss_kib peak_kib slices\n");
+  for (int run = 1; run <= runs; ++run) {
+    struct : SliceExportProgress {
+      bool AfterSlice(int, int, const std::string&, const FileResult&) override { return false; }
+    } quiet;
+    const SliceExportResult result = ExportSlices(editor, quiet);
+    if (result.failedCount > 0) {
+      std::fprintf(stderr, "soak: run %d could not write %s\n", run, result.firstFailed.c_str());
+      return 1;
+    }
+    if (run == 1 || run == runs || (run & (run - 1)) == 0)
+      std::printf("%d %ld %ld %d\n", run, StatusKiB("VmRSS"), StatusKiB("VmHWM"), result.sliceTotal);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +134,9 @@ int main(int argc, char** argv) {
   if (command == "layout" && argc == 5) return Layout(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
   if (command == "floor" && argc == 6) return Floor(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   if (command == "peak" && argc == 3) return Peak(argv[2]);
-  std::fprintf(stderr, "usage: bench_tools layout FILE TICKS SLICES | floor FROM PREFIX TO REPEATS | peak SOUND\n");
+  if (command == "soak" && argc == 4) return Soak(argv[2], std::atoi(argv[3]));
+  std::fprintf(stderr,
+               "usage: bench_tools layout FILE TICKS SLICES | floor FROM PREFIX TO REPEATS | peak SOUND | "
+               "soak SOUND RUNS\n");
   return 2;
 }

@@ -289,7 +289,7 @@ int MakeMidi(const std::string& dir) {
       if (any) hits.push_back({s * stepSeconds, s});
     }
     const std::string base = dir + "/midi_" + std::to_string(k);
-    if (!WriteWholeFile(base + ".mid", MidiBytes(notes, piece.bpm, {{0, piece.program}}))) return 1;
+    if (!WriteWholeFile(base + ".mid", MidiBytes(notes, piece.bpm, {{0, piece.program}})).Ok()) return 1;
     WriteTruth(hits, piece.bpm * 100, base);
     ++k;
   }

@@ -1,5 +1,6 @@
 // Frames of the editor fed random keys, answers, clock steps and drops on a
 // loaded sound; the editor's invariants are checked after every frame.
+#include <cstdlib>
 #include <iterator>
 
 #include "program/frame_loop.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string soundPath = (fuzz::ScratchFolder() / "frames.wav").string();
   static const auto sound = [] {
     auto clip = std::make_shared<const SoundClip>(fuzz::SmallSound(soundPath, 24000));
-    WriteWav(*clip, soundPath);
+    if (!WriteWav(*clip, soundPath).Ok()) std::abort();  // the drops and saves need it on disk
     return clip;
   }();
   Session session;

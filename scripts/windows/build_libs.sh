@@ -11,7 +11,7 @@ toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
 sysroot=/usr/$triplet
 root=${MORVELAN_WIN_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/morvelanii/win64-libs}
-sources=(libogg libvorbis freetype libsdl2 libpng1.6 googletest)
+sources=(libogg libvorbis libsoxr freetype libsdl2 libpng1.6 googletest)
 
 say() { printf 'build_libs: %s\n' "$*" >&2; }
 
@@ -249,6 +249,20 @@ EOF
 
 cmake_build libogg -DINSTALL_DOCS=OFF
 cmake_build libvorbis
+# the 44.1 kHz output's resampler: no OpenMP (the export runs slices side by side), no libsamplerate bindings
+cmake_build libsoxr -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF
+# its build installs no .pc file for Windows
+cat >"$prefix/lib/pkgconfig/soxr.pc" <<EOF
+prefix=\${pcfiledir}/../..
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: soxr
+Description: High quality, one-dimensional sample-rate conversion library
+Version: $(sed 's/[+-].*//' "$root/sources/libsoxr.version")
+Libs: -L\${libdir} -lsoxr
+Cflags: -I\${includedir}
+EOF
 # FreeType's own zlib copy has external symbols that clash with libpng's zlib: one zlib for both
 cmake_build freetype \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -266,7 +280,7 @@ if find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) | grep -q .; then
   say "shared libraries were installed:"; find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) >&2
   exit 1
 fi
-for mod in zlib ogg vorbis vorbisfile vorbisenc freetype2 libpng sdl2 gtest gtest_main gmock; do
+for mod in zlib ogg vorbis vorbisfile vorbisenc soxr freetype2 libpng sdl2 gtest gtest_main gmock; do
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= pkg-config --static --exists --print-errors "$mod" ||
     { say "pkg-config cannot use $mod from the prefix"; exit 1; }
 done

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/app.h"
@@ -23,6 +25,18 @@ std::string AbsoluteSoundPath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
+// Starts SDL's video and events. When no window can be shown, SDL is shut
+// down again and the reason given: SDL's own, or a driver that draws nowhere
+// that nobody asked for.
+std::optional<std::string> StartVideo() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string(SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::optional<std::string> refusal = InvisibleDriverReason(driver ? driver : "", requested ? requested : "");
+  if (refusal) SDL_Quit();
+  return refusal;
+}
+
 // $XDG_CACHE_HOME/morvelanii/recovery, or ~/.cache/... without it; empty
 // (no recovery copies) when neither is set.
 std::string RecoveryFolder() {
@@ -34,15 +48,8 @@ std::string RecoveryFolder() {
 }
 
 void ShowSecondInstanceNotice() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fputs("morvelanii: 多重起動ですよ！ (already running on this display)\n", stderr);
-    return;
-  }
-  {
-    SystemGlyphSource glyphs;
-    ShowNoticeWindow("多重起動ですよ！", &glyphs);
-  }
-  SDL_Quit();
+  SystemGlyphSource glyphs;
+  ShowNoticeWindow("多重起動ですよ！", &glyphs);
 }
 
 // Without a Japanese face every text of the screen is missing; say so once
@@ -60,25 +67,27 @@ void NoteMissingFont(SDL_Window* window) {
 
 int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   SetWindowClassName();
-  SingleInstance instance;
-  if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    ShowSecondInstanceNotice();
-    return 0;
-  }
-
   // A tool, not a game: the screen saver may run while the user thinks.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The name sound mixers show for the preview stream.
   SDL_SetHint(SDL_HINT_APP_NAME, "morvelanII");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "morvelanii: no display to open the window on: %s\n", SDL_GetError());
-    return 1;
+  // Before the single-instance check: without a display there is nothing to
+  // be a second instance on, and its notice would need a window too.
+  if (const std::optional<std::string> refusal = StartVideo()) {
+    std::fputs(NoWindowMessage(*refusal).c_str(), stderr);
+    return ExitNoWindow;
+  }
+  SingleInstance instance;
+  if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
+    ShowSecondInstanceNotice();
+    SDL_Quit();
+    return 0;
   }
   SDL_Window* window = CreateMainWindow();
   if (!window) {
-    std::fprintf(stderr, "morvelanii: the window could not be created: %s\n", SDL_GetError());
+    std::fputs(NoWindowMessage(SDL_GetError()).c_str(), stderr);
     SDL_Quit();
-    return 1;
+    return ExitNoWindow;
   }
 
   // Every command is a key: an input method must not take them for composing text.

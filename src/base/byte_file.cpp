@@ -1,6 +1,7 @@
 #include "base/byte_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,26 @@
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
+
+class FileFaultCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "morvelanii file"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+const std::error_category& FileFaults() {
+  static const FileFaultCategory category;
+  return category;
+}
+
+const std::error_code kNotRegularFile(1, FileFaults());
+
+// errno as the failing call left it; a call that fails without setting it
+// still fails.
+FileResult LastSystemError() {
+  const int code = errno;
+  return {std::error_code(code != 0 ? code : static_cast<int>(std::errc::io_error), std::generic_category())};
+}
 
 // The bytes left in a seekable stream, as a hint for the first allocation.
 std::size_t RemainingSizeHint(std::FILE* file) {
@@ -19,28 +40,50 @@ std::size_t RemainingSizeHint(std::FILE* file) {
   return end > here ? static_cast<std::size_t>(end - here) : 0;
 }
 
+// Fine for a regular file or a link to one; why not otherwise.
+FileResult RegularFileCheck(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+  if (error) return {error};
+  if (!std::filesystem::is_regular_file(status)) return {kNotRegularFile};
+  return {};
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file) {
+bool FileResult::NotRegularFile() const { return error == kNotRegularFile; }
+
+BytesRead ReadRemainingBytes(std::FILE* file) {
   // Read until the end rather than trusting the size asked up front: the file
   // may change underneath, and a pipe has no size at all.
-  std::vector<std::uint8_t> bytes;
+  BytesRead read;
+  std::vector<std::uint8_t>& bytes = read.bytes;
   std::size_t used = 0;
   std::size_t block = RemainingSizeHint(file) + 1;  // one more byte sees the end at once
   for (;;) {
     bytes.resize(used + block);
+    errno = 0;
     const std::size_t got = std::fread(bytes.data() + used, 1, block, file);
     used += got;
     if (got < block) break;
     block = std::max(kReadBlock, used);
   }
-  const bool failed = std::ferror(file) != 0;
+  if (std::ferror(file) != 0) {
+    read.result = LastSystemError();
+    bytes.clear();
+    return read;
+  }
   bytes.resize(used);
-  if (failed) return std::nullopt;
-  return bytes;
+  return read;
 }
 
-FileHandle OpenForReading(const std::string& fileName) { return FileHandle(std::fopen(fileName.c_str(), "rb")); }
+OpenedFile OpenForReading(const std::string& fileName) {
+  if (FileResult check = RegularFileCheck(fileName); !check.Ok()) return {nullptr, check};
+  errno = 0;
+  FileHandle file(std::fopen(fileName.c_str(), "rb"));
+  if (!file) return {nullptr, LastSystemError()};
+  return {std::move(file), {}};
+}
 
 void RemoveFileOnly(const std::string& fileName) {
   std::error_code error;
@@ -49,34 +92,40 @@ void RemoveFileOnly(const std::string& fileName) {
   std::filesystem::remove(fileName, error);
 }
 
-bool FileOpens(const std::string& fileName) { return OpenForReading(fileName) != nullptr; }
+bool RegularFileOpens(const std::string& fileName) { return OpenForReading(fileName).file != nullptr; }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName) {
-  FileHandle file = OpenForReading(fileName);
-  if (!file) return std::nullopt;
-  return ReadRemainingBytes(file.get());
+BytesRead ReadWholeFile(const std::string& fileName) {
+  OpenedFile opened = OpenForReading(fileName);
+  if (!opened.file) return {{}, opened.result};
+  return ReadRemainingBytes(opened.file.get());
 }
 
-bool WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  errno = 0;
   std::FILE* file = std::fopen(fileName.c_str(), "wb");
-  if (!file) return false;
+  if (!file) return LastSystemError();
+  errno = 0;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const FileResult writeResult = written ? FileResult{} : LastSystemError();
+  // A full disk often shows only here, when the buffer is flushed.
+  errno = 0;
   const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  if (!writeResult.Ok()) return writeResult;
+  return closed ? FileResult{} : LastSystemError();
 }
 
-bool ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+FileResult ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
   const std::string temporary = fileName + ".tmp";
   std::error_code ignored;
-  if (!WriteWholeFile(temporary, bytes)) {
+  if (FileResult written = WriteWholeFile(temporary, bytes); !written.Ok()) {
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return written;
   }
   std::error_code renameError;
   std::filesystem::rename(temporary, fileName, renameError);
   if (renameError) {
     std::filesystem::remove(temporary, ignored);
-    return false;
+    return {renameError};
   }
-  return true;
+  return {};
 }

@@ -2,39 +2,64 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The few whole-file operations the core needs, kept in one place so that
 // another platform can change them without touching the callers.
+
+// How a file call went: fine, or why not, in the system's words (an errno
+// value caught at the failing call, or NotRegularFile below).
+struct [[nodiscard]] FileResult {
+  std::error_code error;
+
+  bool Ok() const { return !error; }
+  // "No space left on device", "not a regular file", ...; empty when it went well.
+  std::string Reason() const { return error ? error.message() : std::string(); }
+  // Refused because the path names a folder, a FIFO, a device or a socket.
+  bool NotRegularFile() const;
+};
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// The file opened for reading in binary mode; null when it does not open.
-FileHandle OpenForReading(const std::string& fileName);
+struct OpenedFile {
+  FileHandle file;  // null when it did not open
+  FileResult result;
+};
+
+struct BytesRead {
+  std::vector<std::uint8_t> bytes;  // empty when the read failed
+  FileResult result;
+};
+
+// A regular file (or a link to one) opened for reading in binary mode.
+// Anything else is refused before it is opened, so that a FIFO never holds
+// the program waiting for a writer. A file swapped for a FIFO between the
+// check and the open would still block: nobody does that to their own sounds.
+OpenedFile OpenForReading(const std::string& fileName);
 
 // Removes the file if it is one (or a link standing in its place), never a
 // folder of that name.
 void RemoveFileOnly(const std::string& fileName);
 
-// Whether the file can be opened for reading.
-bool FileOpens(const std::string& fileName);
+// Whether the file is a regular file that opens for reading.
+bool RegularFileOpens(const std::string& fileName);
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName);
+// The bytes of a regular file.
+BytesRead ReadWholeFile(const std::string& fileName);
 
-// The bytes from the stream's position to its end, or nothing on a read error.
-std::optional<std::vector<std::uint8_t>> ReadRemainingBytes(std::FILE* file);
+// The bytes from the stream's position to its end.
+BytesRead ReadRemainingBytes(std::FILE* file);
 
-// Creates or truncates the file and writes the bytes. False on any create,
-// write or close error.
-bool WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+// Creates or truncates the file and writes the bytes; the reason of the
+// first create, write or close error.
+FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 // Writes the bytes to a temporary file beside `fileName` and renames it over
-// `fileName`, so that a failed write leaves the old file as it was. False on
-// any error; the temporary file is then removed.
-bool ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+// `fileName`, so that a failed write leaves the old file as it was. On an
+// error the temporary file is removed.
+FileResult ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/bms_export.h"
 #include "editor/object_data.h"
 #include "editor/preview.h"
 #include "editor/proposal_keys.h"
@@ -130,6 +131,10 @@ void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::Digit0)) editor.ffNumbering = !editor.ffNumbering;
 }
 
+void OutputFormatKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::O)) editor.output.format = NextOutputFormat(editor.output.format);
+}
+
 // Q goes forward along the ring, W back; W wins when both are pressed together.
 void GridKeys(SliceEditor& editor, KeyboardInput& keys) {
   const bool forward = keys.FirstPress(key::Q);
@@ -190,7 +195,7 @@ void UndoKeys(SliceEditor& editor, KeyboardInput& keys) {
 bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   const KeyboardInput& keys = services.keyboard;
   bool exportSawQuit = false;
-  if (keys.FirstPress(key::M) && editor.sound && services.Ask("全データをwavに出力しますか？"))
+  if (keys.FirstPress(key::M) && editor.sound && services.Ask(std::string("全データを") + editor.output.Extension() + "に出力しますか？"))
     exportSawQuit = ExportAllSlices(editor, services);
   if (keys.FirstPress(key::C) && services.Ask("クリアしますか？\n（切断位置データの内容は破棄されます）"))
     editor.layout.markers.fill(0);
@@ -202,6 +207,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
     ReadObjectData(editor, services);
   if (keys.FirstPress(key::T)) SaveLayout(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
+  if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
   return exportSawQuit;
 }
 
@@ -219,6 +225,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   NormaliseBpm(editor);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
+  OutputFormatKey(editor, keys);
   GridKeys(editor, keys);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);

@@ -6,9 +6,9 @@
 #include "editor/midi_proposals.h"
 
 bool FileStartsAsMidi(const std::string& path) {
-  const FileHandle file = OpenForReading(path);
+  const OpenedFile opened = OpenForReading(path);
   char head[4] = {};
-  return file && std::fread(head, 1, 4, file.get()) == 4 && std::memcmp(head, "MThd", 4) == 0;
+  return opened.file && std::fread(head, 1, 4, opened.file.get()) == 4 && std::memcmp(head, "MThd", 4) == 0;
 }
 
 void TakeDroppedMidi(SliceEditor& editor, EditorServices& services, const std::string& path) {

@@ -80,12 +80,12 @@ bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::stri
 }
 
 void TakeMidiFile(SliceEditor& editor, EditorServices& services, const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    services.Tell(NoticeText(path, "ファイルを開けませんでした。"));
+  const BytesRead file = ReadWholeFile(path);
+  if (!file.result.Ok()) {
+    services.Tell(NoticeText(path, "ファイルを読めませんでした（" + file.result.Reason() + "）。"));
     return;
   }
-  const MidiReadResult read = ParseMidiFile(*bytes);
+  const MidiReadResult read = ParseMidiFile(file.bytes);
   std::string why;
   if (!ProposeMidiNotes(editor, read, why)) {
     services.Tell(NoticeText(path, why));

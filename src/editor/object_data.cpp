@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/format_text.h"
 
 namespace {
 
@@ -17,16 +18,39 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
 
 std::int32_t SkipPastF(std::int32_t number) { return number % 36 == 16 ? number + 20 : number; }
 
+std::int32_t FirstWavNumber(const SliceEditor& editor) {
+  return editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
+}
+
+std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number) {
+  return editor.ffNumbering ? SkipPastF(number + 1) : number + 1;
+}
+
+namespace {
+
+// The number of the last line of the text; 0 without markers.
+std::int32_t LastWavNumber(const SliceEditor& editor) {
+  std::int32_t last = 0;
+  std::int32_t number = FirstWavNumber(editor);
+  for (std::int32_t position = 0; position < MarkerEnd; ++position) {
+    if (editor.layout.markers[position] == 0) continue;
+    last = number;
+    number = NextWavNumber(editor, number);
+  }
+  return last;
+}
+
+}  // namespace
+
 std::string ObjectDataText(const SliceEditor& editor) {
   std::string text(ObjectDataHeader);
   text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
-  std::int32_t number = editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
+  std::int32_t number = FirstWavNumber(editor);
   // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
     if (editor.layout.markers[position] == 0) continue;
     AppendLine(text, position, number);
-    ++number;
-    if (editor.ffNumbering) number = SkipPastF(number);
+    number = NextWavNumber(editor, number);
   }
   return text;
 }
@@ -55,6 +79,11 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
 
 void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
   if (services.clipboard != nullptr) services.clipboard->SetText(ObjectDataText(editor));
+  const std::int32_t last = LastWavNumber(editor);
+  if (last > HighestBase36Number)
+    services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
+                             "36進数のBMSプレイヤーでは番号が重なります。",
+                             last));
 }
 
 void ReadObjectData(SliceEditor& editor, EditorServices& services) {

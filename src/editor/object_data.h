@@ -13,6 +13,15 @@ inline constexpr std::string_view ObjectDataHeader = "BMSE ClipBoard Object Data
 // n, or the next multiple of 36 when its lowest base-36 digit would be G.
 std::int32_t SkipPastF(std::int32_t number);
 
+// The WAV number of the first marker, and of the marker after the one
+// numbered `number`: from startNumber, skipping G..Z in the last base-36
+// digit with FF numbering on. The text and the BMS file both count so.
+std::int32_t FirstWavNumber(const SliceEditor& editor);
+std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number);
+
+// The highest number two base-36 digits write (ZZ).
+inline constexpr std::int32_t HighestBase36Number = 1295;
+
 // The header and one "101%08d%d\r\n" line per marker at 0..49151, numbered
 // from startNumber (with FF numbering when ffNumbering is on). Never cut short.
 std::string ObjectDataText(const SliceEditor& editor);
@@ -27,7 +36,8 @@ struct ObjectDataImport {
 // The text is read up to its first zero byte, and read even without the header.
 ObjectDataImport ParseObjectData(const std::string& text, std::int32_t lengthTicks);
 
-// Key V: the markers to the clipboard as object data text.
+// Key V: the markers to the clipboard as object data text; a notice warns
+// when the numbers pass ZZ.
 void WriteObjectData(const SliceEditor& editor, EditorServices& services);
 // Key B: object data text from the clipboard back into markers.
 void ReadObjectData(SliceEditor& editor, EditorServices& services);

@@ -23,11 +23,11 @@ std::uint64_t PathHash(const std::string& path) {
 }
 
 std::optional<SliceLayout> ReadCopy(const std::string& file, const std::string& soundPath) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
-  if (!bytes || bytes->size() != SaveFileSize + soundPath.size()) return std::nullopt;
-  if (!std::equal(soundPath.begin(), soundPath.end(), bytes->begin() + static_cast<std::ptrdiff_t>(SaveFileSize)))
+  const BytesRead read = ReadWholeFile(file);
+  if (!read.result.Ok() || read.bytes.size() != SaveFileSize + soundPath.size()) return std::nullopt;
+  if (!std::equal(soundPath.begin(), soundPath.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(SaveFileSize)))
     return std::nullopt;
-  return ParseSaveFile(*bytes);
+  return ParseSaveFile(read.bytes);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ bool KeepRecoveryCopy(const SliceEditor& editor, const std::string& folder) {
   std::filesystem::create_directories(folder, ignored);
   std::vector<std::uint8_t> bytes = SaveFileBytes(editor.layout);
   bytes.insert(bytes.end(), editor.sound->path.begin(), editor.sound->path.end());
-  return ReplaceWholeFile(RecoveryFileName(folder, editor.sound->path), bytes);
+  return ReplaceWholeFile(RecoveryFileName(folder, editor.sound->path), bytes).Ok();
 }
 
 void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services) {

@@ -40,11 +40,11 @@ std::optional<SliceLayout> ParseSaveFile(const std::vector<std::uint8_t>& bytes)
 }
 
 SaveFileReadResult ReadSaveFile(const std::string& fileName) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(fileName);
-  if (!bytes) return {std::nullopt, SaveFileError::CannotOpen};
-  std::optional<SliceLayout> layout = ParseSaveFile(*bytes);
-  if (!layout) return {std::nullopt, SaveFileError::TooShort};
-  return {std::move(layout), SaveFileError::None};
+  const BytesRead read = ReadWholeFile(fileName);
+  if (!read.result.Ok()) return {std::nullopt, SaveFileError::CannotOpen, read.result};
+  std::optional<SliceLayout> layout = ParseSaveFile(read.bytes);
+  if (!layout) return {std::nullopt, SaveFileError::TooShort, {}};
+  return {std::move(layout), SaveFileError::None, {}};
 }
 
 void ProbeSaveFile(SliceEditor& editor) {
@@ -52,7 +52,7 @@ void ProbeSaveFile(SliceEditor& editor) {
     editor.savedDataExists = false;
     return;
   }
-  editor.savedDataExists = FileOpens(SaveFileName(editor.sound->path));
+  editor.savedDataExists = RegularFileOpens(SaveFileName(editor.sound->path));
 }
 
 void SaveLayout(SliceEditor& editor, EditorServices& services) {
@@ -61,8 +61,9 @@ void SaveLayout(SliceEditor& editor, EditorServices& services) {
   if (!services.Ask("保存しますか？")) return;
   if (editor.savedDataExists && !services.Ask("既に保存されたデータが有ります。\n上書きしますか？")) return;
   // Written beside and renamed over the old file, so a failed write keeps the old layout.
-  if (!ReplaceWholeFile(SaveFileName(editor.sound->path), SaveFileBytes(editor.layout))) {
-    services.Tell("missった", "");
+  const std::string fileName = SaveFileName(editor.sound->path);
+  if (const FileResult saved = ReplaceWholeFile(fileName, SaveFileBytes(editor.layout)); !saved.Ok()) {
+    services.Tell("missった\n" + fileName + "：" + saved.Reason(), "");
     return;
   }
   editor.savedDataExists = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 #include "editor/slice_layout.h"
@@ -18,6 +19,7 @@ enum class SaveFileError { None, CannotOpen, TooShort };
 struct SaveFileReadResult {
   std::optional<SliceLayout> layout;
   SaveFileError error = SaveFileError::None;
+  FileResult file;  // why it did not open, for CannotOpen
 };
 
 // The save file beside a sound: its path without the last four characters, + ".mvl".
@@ -32,10 +34,11 @@ std::optional<SliceLayout> ParseSaveFile(const std::vector<std::uint8_t>& bytes)
 // Reads and parses a save file.
 SaveFileReadResult ReadSaveFile(const std::string& fileName);
 
-// Sets savedDataExists from whether the save file of the loaded sound opens
-// (false without a sound).
+// Sets savedDataExists from whether the save file of the loaded sound is a
+// regular file that opens (false without a sound).
 void ProbeSaveFile(SliceEditor& editor);
 // Key T: asks, writes the layout. Does nothing without a sound.
+// A failed write shows "missった" and, on the next line, the file and the reason.
 void SaveLayout(SliceEditor& editor, EditorServices& services);
 // Key Y: asks, reads the layout back.
 void LoadLayout(SliceEditor& editor, EditorServices& services);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "editor/stale_slices.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
 
@@ -14,19 +17,32 @@ namespace {
 // Nothing shown, never stopped.
 class NoProgress : public SliceExportProgress {
  public:
-  bool AfterSlice(int, int, const std::string&, bool) override { return false; }
+  bool AfterSlice(int, int, const std::string&, const FileResult&) override { return false; }
 };
 
 std::string FailureNotice(const SliceExportResult& result) {
   return FormatText("%d個のファイルを書き込めませんでした。\n", result.failedCount) + "最初のファイル：" +
-         result.firstFailed;
+         result.firstFailed + "\n理由：" + result.firstReason;
+}
+
+// Empty bytes are a slice the encoder refused (its rate or channel count):
+// nothing is written and an older file of that name goes, so the chart
+// never plays a stale slice.
+FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  if (!bytes.empty()) return WriteSliceBytes(fileName, bytes);
+  RemoveFileOnly(fileName);
+  return {std::make_error_code(std::errc::not_supported)};
 }
 
 }  // namespace
 
-std::string SliceFileName(const std::string& soundPath, int number) {
+SliceOutput SliceOutputOf(const OutputSettings& output) {
+  return {output.IsOgg(), output.Is44k() ? OutputRate44k : 0, output.oggQuality};
+}
+
+std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
   // The path is joined, not formatted, so a long one is never cut short.
-  return SoundPathBase(soundPath) + FormatText("_%03d.wav", number);
+  return SoundPathBase(soundPath) + FormatText("_%03d.", number) + extension;
 }
 
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
@@ -39,11 +55,15 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
   if (!editor.sound) return result;
   std::vector<SliceFrames> slices = SliceFramesOf(editor);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb);
+  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0,
+                             SliceOutputOf(editor.output));
   for (int number = 0; number < result.sliceTotal; ++number) {
-    const std::string fileName = SliceFileName(editor.sound->path, number);
-    const bool written = WriteSliceBytes(fileName, bytesAhead.Take(number));
-    if (!written && result.failedCount++ == 0) result.firstFailed = fileName;
+    const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
+    const FileResult written = WriteSliceFile(fileName, bytesAhead.Take(number));
+    if (!written.Ok() && result.failedCount++ == 0) {
+      result.firstFailed = fileName;
+      result.firstReason = written.Reason();
+    }
     result.slicesDone = number + 1;
     if (progress.AfterSlice(result.slicesDone, result.sliceTotal, fileName, written)) {
       result.stopped = true;
@@ -58,6 +78,7 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   NoProgress none;
   const SliceExportResult result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
   if (result.stopped) return true;
-  services.Tell(result.failedCount == 0 ? "処理完了" : FailureNotice(result));
+  TellExportEnd(result.failedCount == 0 ? "処理完了" : FailureNotice(result), editor.sound->path, result.sliceTotal,
+                services);
   return false;
 }

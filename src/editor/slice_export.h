@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
+#include "slicing/slice_encoding.h"
 #include "slicing/slice_frames.h"
 
 // Where the export reports after each slice: the editor's progress screen, or
@@ -11,8 +13,9 @@
 class SliceExportProgress {
  public:
   virtual ~SliceExportProgress() = default;
-  // After slice `done` of `total` (1-based) was built; true stops the export.
-  virtual bool AfterSlice(int done, int total, const std::string& fileName, bool written) = 0;
+  // After slice `done` of `total` (1-based) was built and written (or not,
+  // and why); true stops the export.
+  virtual bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) = 0;
 };
 
 struct SliceExportResult {
@@ -20,11 +23,16 @@ struct SliceExportResult {
   int slicesDone = 0;
   int failedCount = 0;        // files that could not be written
   std::string firstFailed;    // the first of them
+  std::string firstReason;    // and why it failed
   bool stopped = false;       // the progress asked to stop
 };
 
-// "<sound path without its last four characters>_NNN.wav", numbered from 000.
-std::string SliceFileName(const std::string& soundPath, int number);
+// "<sound path without its last four characters>_NNN.wav" (or another
+// extension), numbered from 000.
+std::string SliceFileName(const std::string& soundPath, int number, const char* extension = "wav");
+
+// The slicing's form of the output setting.
+SliceOutput SliceOutputOf(const OutputSettings& output);
 
 // The frames of every slice of the editor's layout, in order; nothing
 // without a sound.
@@ -35,7 +43,7 @@ std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
 // comes first; the last slice runs to the end of the sound.
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress);
 
-// Key M after its question: writes every slice as a numbered WAV beside the
-// sound, reporting to the services' export progress, and tells how it went.
+// Key M after its question: writes every slice as a numbered file of the
+// output format beside the sound, reporting to the services' export progress, and tells how it went.
 // True when it stopped on the quit request.
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/recovery.h"
+#include "base/format_text.h"
 #include "editor/save_file.h"
 #include "sound/sound_loader.h"
 
@@ -12,6 +13,7 @@ namespace {
 const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "ファイルを開けませんでした。";
+    case SoundLoadError::NotRegularFile: return "通常のファイルではありません。";
     case SoundLoadError::UnknownFormat: return "WAVでもOgg Vorbisでもないようです。";
     case SoundLoadError::OggRefused: return "Ogg Vorbisとして読めませんでした。";
     case SoundLoadError::MissingFormatChunk: return "fmt チャンクが見つかりません。";
@@ -26,8 +28,19 @@ const char* Reason(SoundLoadError error) {
 
 }  // namespace
 
-std::string SoundLoadFailureText(const std::string& path, SoundLoadError error) {
-  return "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(error);
+std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult& result) {
+  std::string text = "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(result.error);
+  // The system's word on a file that would not open: a missing file and a locked one differ.
+  if (result.error == SoundLoadError::CannotOpen && !result.file.Ok()) text += "\n理由：" + result.file.Reason();
+  return text;
+}
+
+std::string LinksLeftOutNotice(const LinksLeftOut& leftOut) {
+  std::string what = FormatText("%d Hz・%dチャンネル", leftOut.sampleRate, leftOut.channels);
+  if (leftOut.frames >= 0 && leftOut.sampleRate > 0)
+    what += FormatText("・%.1f秒", static_cast<double>(leftOut.frames) / leftOut.sampleRate);
+  return FormatText("Ogg Vorbisの%d番目からのリンク（", leftOut.firstLink) + what +
+         "）は最初のリンクと形式が違うため、読み込みませんでした。";
 }
 
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path) {
@@ -35,10 +48,11 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   SoundLoadResult result = LoadSound(path);
   if (result.clip) {
     editor.sound = std::make_shared<const SoundClip>(std::move(*result.clip));
+    if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
   } else {
     // As at start: no sound, so nothing is long enough to hold a cursor.
     editor.lengthTicks = 0;
-    services.Tell(SoundLoadFailureText(path, result.error));
+    services.Tell(SoundLoadFailureText(path, result));
   }
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);

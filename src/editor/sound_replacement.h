@@ -10,5 +10,9 @@
 // no sound), stops the preview and probes the save file.
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path);
 
+// The notice shown when a chained Ogg Vorbis file was read only up to a link
+// of another format.
+std::string LinksLeftOutNotice(const LinksLeftOut& leftOut);
+
 // The notice shown when a sound cannot be used: what, which file, and why.
-std::string SoundLoadFailureText(const std::string& path, SoundLoadError error);
+std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult& result);

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/output_format.h"
+
 // What the program was asked to do by its arguments (without the program's name).
 struct CommandLine {
-  enum class Mode { Editor, Export, WriteDemo, Help, Invalid };
+  enum class Mode { Editor, Export, WriteDemo, Help, Version, Invalid };
   Mode mode = Mode::Editor;
   std::string soundPath;  // Editor: may be empty; Export: the sound; WriteDemo: the file to write
   int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
@@ -14,10 +16,18 @@ struct CommandLine {
   int bpm100 = 0;              // Export: BPM × 100 given by --bpm; 0 keeps the save file's
   int grid = 16;               // Export: the grid the onsets snap to
   bool printMarkers = false;   // Export: list the marker ticks on stdout instead of writing slices
+  OutputSettings output;  // Export: --format, --quality, --rate
+  bool writeBms = false;  // Export: --bms, the chart beside the slices too
   std::string error;      // Invalid: what was wrong
 };
 
+// The mode's option comes first. "--" ends the options, so that a path may
+// start with "-"; before it, an option nobody knows is refused, never taken
+// as a path.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help.
 std::string UsageText();
+
+// The line of --version: "morvelanII <version>".
+std::string VersionText();

@@ -43,12 +43,12 @@ void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
 }
 
 bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    std::fprintf(err, "morvelanii: cannot read the MIDI file %s\n", path.c_str());
+  const BytesRead file = ReadWholeFile(path);
+  if (!file.result.Ok()) {
+    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), file.result.Reason().c_str());
     return false;
   }
-  const MidiReadResult read = ParseMidiFile(*bytes);
+  const MidiReadResult read = ParseMidiFile(file.bytes);
   std::string why;
   if (!ProposeMidiNotes(editor, read, why)) {
     std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", path.c_str(), MidiReason(read));

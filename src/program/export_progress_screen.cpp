@@ -4,7 +4,7 @@
 #include "program/frame_loop.h"
 #include "screen/screen_layout.h"
 
-bool ExportProgressScreen::AfterSlice(int done, int total, const std::string&, bool) {
+bool ExportProgressScreen::AfterSlice(int done, int total, const std::string&, const FileResult&) {
   if (FrameDue() || done == total) {
     KeyboardInput& keyboard = platform_.editorServices.keyboard;
     DrawScreen(editor_, platform_.renderer, keyboard.FrameCounter());

@@ -18,7 +18,7 @@ class ExportProgressScreen : public SliceExportProgress {
   static constexpr std::uint32_t FrameIntervalMs = 16;
 
   ExportProgressScreen(const SliceEditor& editor, PlatformServices& platform) : editor_(editor), platform_(platform) {}
-  bool AfterSlice(int done, int total, const std::string& fileName, bool written) override;
+  bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) override;
 
  private:
   std::uint32_t NowMs() const;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "screen/proposal_texts.h"
+#include "screen/output_line.h"
 #include "screen/screen_texts.h"
 #include "slicing/tick_mapping.h"
 
@@ -52,6 +53,8 @@ void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
 void DrawKeysAndParameters(ScreenRenderer& renderer, const SliceEditor& editor) {
   for (const ScreenText& line : KeyListLines()) renderer.DrawString(TextX, line.y, line.text);
   for (const ScreenText& line : ParameterLines(editor)) renderer.DrawString(TextX, line.y, line.text);
+  const ScreenText output = OutputFormatLine(editor);
+  renderer.DrawString(TextX, output.y, output.text);
 }
 
 void DrawWaveRow(ScreenRenderer& renderer, const SoundClip& sound, std::int64_t cursorFrame, int slot) {

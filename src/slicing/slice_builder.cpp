@@ -41,10 +41,6 @@ const std::vector<double>& SilenceFade() {
   return table;
 }
 
-// Pass c works on the second value of a frame only in a two-channel record;
-// with three or more channels every pass works on the first.
-int ChannelOffset(int pass, int channels) { return pass >= 1 && channels == 2 ? 1 : 0; }
-
 std::int32_t Truncate(double value) { return static_cast<std::int32_t>(value); }
 
 // Frame-indexed access to one channel offset of a record, bounded by the record.
@@ -127,11 +123,11 @@ void CopyFrames(const Channel& source, WritableChannel& slice, const SliceSpan& 
   for (std::int64_t i = span.start + span.fadeLen; i < span.end; ++i) slice.Write(i - span.start, source.Read(i));
 }
 
-// The copy for one- and two-channel 16-bit records, where the passes together
-// cover every entry and the odd entries are 0 in both records: whole runs of
-// entries at once, the same result as copying value by value.
+// The copy for 16-bit records, where the channels together cover every entry
+// and the odd entries are 0 in both records: whole runs of entries at once,
+// the same result as copying value by value.
 bool CopyAllChannelsAtOnce(const SoundClip& source, SoundClip& slice, const SliceSpan& span) {
-  if (source.bitsPerSample != 16 || (source.channels != 1 && source.channels != 2)) return false;
+  if (source.bitsPerSample != 16 || source.channels <= 0) return false;
   const std::int64_t entriesPerFrame = 2 * source.channels;
   std::int64_t from = span.start + span.fadeLen;
   for (; from < 0 && from < span.end; ++from) {
@@ -208,8 +204,8 @@ std::int64_t LastLoudGroup(ValueAt valueAt, std::int64_t entryCount, std::int64_
 // the sound's entries into the output, and only the short shaped regions (the
 // fade-in, the tail, the silence fade) are worked value by value. The bytes are
 // the same as ShapeSlice, CutSilence and WavFileBytes give; that path stays
-// for the preview, and the tests hold the two together. Only 16-bit one- and
-// two-channel sounds take this path (what the loaders make); others take the
+// for the preview, and the tests hold the two together. 16-bit sounds of any
+// channel count take this path (what the loaders make); others take the
 // record path.
 
 // The values the shaped slice's record would hold, read without building it.
@@ -325,9 +321,7 @@ void PutSliceData(const ShapedSlice& slice, const SilenceCut& cut, std::int64_t 
   }
 }
 
-bool TakesDirectPath(const SoundClip& source) {
-  return source.bitsPerSample == 16 && (source.channels == 1 || source.channels == 2);
-}
+bool TakesDirectPath(const SoundClip& source) { return source.bitsPerSample == 16 && source.channels > 0; }
 
 void DirectSliceWavBytes(const SoundClip& source, const SliceSpan& span, std::int32_t silenceDb,
                          std::vector<std::uint8_t>& bytes) {
@@ -338,14 +332,14 @@ void DirectSliceWavBytes(const SoundClip& source, const SliceSpan& span, std::in
   if (frames > 0) {
     slice.emplace(source, span, frames);
     cut = CutSilenceOf(*slice, silenceDb, source.channels);
-    dataLength = WavDataLength(static_cast<std::int32_t>(cut.entryCount));
+    dataLength = WavDataLength(source, static_cast<std::int32_t>(cut.entryCount));
   }
   bytes.clear();
   AppendWavHeader(bytes, source, dataLength);
   const std::size_t headerSize = bytes.size();
   if (dataLength == 0) return;
   bytes.resize(headerSize + static_cast<std::size_t>(dataLength));
-  // A multiple of 4 bytes: whole frames of one or two 16-bit channels.
+  // Whole frames (WavDataLength).
   PutSliceData(*slice, cut, dataLength / slice->EntriesPerFrame(), bytes.data() + headerSize);
 }
 
@@ -357,12 +351,9 @@ SoundClip ShapeSlice(const SoundClip& source, std::int64_t startFrame, std::int6
   if (frames == 0) return MakeEmptySound(source.sampleRate, 0, source.bitsPerSample, source.channels);
   SoundClip slice = MakeEmptySound(source.sampleRate, frames, source.bitsPerSample, source.channels);
 
-  // With three or more channels every pass repeats the first one's work on
-  // offset 0, so a single pass gives the same record.
-  const int passes = source.channels == 2 ? 2 : std::min(source.channels, 1);
+  // Every channel is shaped on its own, as the first is.
   const bool copiedAtOnce = CopyAllChannelsAtOnce(source, slice, span);
-  for (int pass = 0; pass < passes; ++pass) {
-    const int offset = ChannelOffset(pass, source.channels);
+  for (int offset = 0; offset < source.channels; ++offset) {
     const Channel from(source, offset);
     WritableChannel to(slice, offset);
     FadeIn(from, to, span);
@@ -391,10 +382,8 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb) {
 
   const std::int64_t firstFaded = (j / 2) / record.channels;
   const auto& fade = SilenceFade();
-  // The fade multiplies, so unlike the shaping every pass counts: with three
-  // or more channels the first value is faded once per channel.
-  for (int pass = 0; pass < record.channels; ++pass) {
-    WritableChannel channel(record, ChannelOffset(pass, record.channels));
+  for (int offset = 0; offset < record.channels; ++offset) {
+    WritableChannel channel(record, offset);
     for (std::int64_t k = 0; k < fadeFrames; ++k) channel.Scale(firstFaded + k, fade[k]);
   }
   record.entryCount = static_cast<std::int32_t>(j + keptAfterLoud);
@@ -412,10 +401,10 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
   bytes = WavFileBytes(slice);
 }
 
-bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  if (WriteWholeFile(fileName, bytes)) return true;
-  RemoveFileOnly(fileName);
-  return false;
+FileResult WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  FileResult written = WriteWholeFile(fileName, bytes);
+  if (!written.Ok()) RemoveFileOnly(fileName);
+  return written;
 }
 
 std::optional<SoundClip> BuildSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "sound/sound_clip.h"
 
 // One slice of `source` (value form) between two frame indices, shaped but not
@@ -27,9 +28,8 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb);
 void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs,
                    std::int32_t silenceDb, std::vector<std::uint8_t>& bytes);
 
-// Writes the bytes of one slice file. False when the file could not be
-// written; a partly written file is removed.
-bool WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+// Writes the bytes of one slice file; a partly written file is removed.
+FileResult WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 // One slice shaped and cut with `silenceDb`, as the preview plays it; nothing
 // when no sound is left after the cut.

@@ -9,20 +9,25 @@
 namespace {
 
 // The writer keeps one thread busy in the kernel; two makers beside it keep
-// pace with it, on two cores as on many.
-constexpr int DefaultMakers = 2;
+// pace with it, on two cores as on many. Resampling and encoding take far
+// longer than the write: one maker per core.
+int DefaultMakers(const SliceOutput& output, std::int32_t soundRate) {
+  if (output.KeepsWavBytes(soundRate)) return 2;
+  return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
 SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices,
-                                 std::int32_t tailMs, std::int32_t silenceDb, int makers)
+                                 std::int32_t tailMs, std::int32_t silenceDb, int makers, SliceOutput output)
     : sound_(std::move(sound)),
       slices_(std::move(slices)),
       tailMs_(tailMs),
       silenceDb_(silenceDb),
+      output_(output),
       made_(slices_.size(), false) {
   const int total = static_cast<int>(slices_.size());
-  makers = std::min(makers > 0 ? makers : DefaultMakers, total - 1);
+  makers = std::min(makers > 0 ? makers : DefaultMakers(output_, sound_->sampleRate), total - 1);
   // Each maker one slice ahead of the next it makes, and one buffer for the writer.
   buffers_.resize(static_cast<std::size_t>(std::max(makers, 0)) * 2 + 1);
   // One slice gains nothing from another thread.
@@ -50,7 +55,13 @@ void SliceBytesAhead::StopMakers() {
 
 void SliceBytesAhead::Make(int number) {
   const SliceFrames& slice = slices_[static_cast<std::size_t>(number)];
-  SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, BufferOf(number));
+  if (output_.KeepsWavBytes(sound_->sampleRate)) {
+    SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, BufferOf(number));
+    return;
+  }
+  thread_local std::vector<std::uint8_t> wav;  // reused slice after slice
+  SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, wav);
+  EncodeSliceFile(wav, *sound_, output_, SliceStreamSerial(number), BufferOf(number));
 }
 
 void SliceBytesAhead::MakeEvery(int first, int stride) {

@@ -6,21 +6,24 @@
 #include <thread>
 #include <vector>
 
+#include "slicing/slice_encoding.h"
 #include "slicing/slice_frames.h"
 #include "sound/sound_clip.h"
 
-// Makes the WAV bytes of each slice of an export on other threads, a few
+// Makes the file bytes of each slice of an export on other threads, a few
 // slices ahead of the one being written: the kernel's file writes and the
 // making of the bytes (reading four bytes of record per byte written) then
-// overlap instead of taking turns. The bytes are those SliceWavBytes makes.
-// Without other threads they are made on demand, so the export works the
-// same, only slower.
+// overlap instead of taking turns. The bytes are those SliceWavBytes makes,
+// resampled and encoded as `output` says (EncodeSliceFile); empty for a slice
+// the encoder refused. Resampled or encoded slices are made side by side on
+// every core. Without other threads they are made on demand, so the export
+// works the same, only slower.
 class SliceBytesAhead {
  public:
-  // `makers` threads (0: the default, two). The sound is held until they
-  // have stopped.
+  // `makers` threads (0: the default, two for WAV bytes as they are, one per
+  // core for the others). The sound is held until they have stopped.
   SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
-                  std::int32_t silenceDb, int makers = 0);
+                  std::int32_t silenceDb, int makers = 0, SliceOutput output = {});
   // Stops the makers after the slices they are on; nothing they made is used.
   ~SliceBytesAhead();
   SliceBytesAhead(const SliceBytesAhead&) = delete;
@@ -43,6 +46,7 @@ class SliceBytesAhead {
   const std::vector<SliceFrames> slices_;
   const std::int32_t tailMs_;
   const std::int32_t silenceDb_;
+  const SliceOutput output_;
   std::vector<std::vector<std::uint8_t>> buffers_;
 
   std::mutex mutex_;

@@ -105,7 +105,7 @@ SoundClip MakeDemoLoop() {
   return clip;
 }
 
-bool WriteDemoLoop(const std::string& fileName) {
+FileResult WriteDemoLoop(const std::string& fileName) {
   // The writer leaves out the last frame; one frame of silence keeps the file exactly four bars long.
   SoundClip clip = MakeDemoLoop();
   clip.entryCount += 4;

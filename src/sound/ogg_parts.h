@@ -21,25 +21,45 @@ inline constexpr std::int64_t kOverlapFrames = 1024;
 // ov_read errors in a row after which the stream is taken as ended.
 inline constexpr int kErrorsInARow = 64;
 
-// Decodes until the end of the stream or a run of errors, handing the 16-bit
-// bytes to `sink` (Room, RoomBytes, Add, Error, Done). False when the sink
-// says the data outgrows what a record can count.
+enum class DecodeEnd {
+  StreamEnded,   // the end of the stream, or a run of errors
+  TooLarge,      // the sink says the data outgrows what a record can count
+  OtherFormat,   // a chained link with another rate or channel count begins
+};
+
+// Whether a link's values can follow the first link's in one record.
+inline bool SameFormat(const vorbis_info* link, long rate, int channels) {
+  return link != nullptr && link->rate == rate && link->channels == channels;
+}
+
+// Decodes until the end of the stream, a run of errors or a link of another
+// format, handing the 16-bit bytes to `sink` (Room, RoomBytes, Add, Error,
+// Done).
 template <typename Sink>
-bool DecodeStream(OggVorbis_File& decoder, Sink& sink) {
+DecodeEnd DecodeStream(OggVorbis_File& decoder, Sink& sink) {
+  const vorbis_info* first = ov_info(&decoder, -1);
+  const long rate = first->rate;
+  const int channels = first->channels;
   int stream = 0;
+  int link = 0;
   int errorsInARow = 0;
   while (errorsInARow < kErrorsInARow && !sink.Done()) {
     const long got = ov_read(&decoder, sink.Room(), sink.RoomBytes(), 0, 2, 1, &stream);
-    if (got == 0) return true;
+    if (got == 0) return DecodeEnd::StreamEnded;
     if (got < 0) {
       ++errorsInARow;
       sink.Error();
       continue;
     }
+    // A read never spans two links, so a new link's first bytes are never kept.
+    if (stream != link) {
+      if (!SameFormat(ov_info(&decoder, -1), rate, channels)) return DecodeEnd::OtherFormat;
+      link = stream;
+    }
     errorsInARow = 0;
-    if (!sink.Add(got - got % 2)) return false;
+    if (!sink.Add(got - got % 2)) return DecodeEnd::TooLarge;
   }
-  return true;
+  return DecodeEnd::StreamEnded;
 }
 }  // namespace ogg_decode
 

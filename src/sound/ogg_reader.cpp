@@ -16,7 +16,9 @@ namespace {
 
 using ogg_decode::kMaxEntries;
 using ogg_decode::kReadSize;
+using ogg_decode::DecodeEnd;
 using ogg_decode::DecodeStream;
+using ogg_decode::SameFormat;
 using ogg_decode::kSilenceBytes;
 // How far the announced total may run past what was decoded and still be
 // padded out with silence; beyond this the announcement is not believed.
@@ -32,7 +34,7 @@ struct OggFile {
   }
 };
 
-SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
+SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error, {}, {}}; }
 
 // Where decoded bytes go: straight into the entries.
 class AppendHere {
@@ -58,23 +60,73 @@ class AppendHere {
 std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
   const long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes = ReadRemainingBytes(file);
+  BytesRead read = ReadRemainingBytes(file);
   std::fseek(file, here, SEEK_SET);
-  return bytes;
+  if (!read.result.Ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
+// The links of a seekable file from the first on that share its rate and
+// channels: how many, and their frames.
+struct FirstRun {
+  int links = 1;
+  ogg_int64_t frames = -1;  // -1 when the file does not say (not seekable)
+};
+
+FirstRun FirstRunOf(OggVorbis_File& file) {
+  if (ov_seekable(&file) == 0) return {1, ov_pcm_total(&file, -1)};
+  FirstRun run{0, 0};
+  const int links = ov_streams(&file);
+  const vorbis_info* first = ov_info(&file, 0);
+  while (run.links < links && SameFormat(ov_info(&file, run.links), first->rate, first->channels)) {
+    const ogg_int64_t frames = ov_pcm_total(&file, run.links);
+    if (frames < 0) return {run.links, -1};
+    run.frames += frames;
+    ++run.links;
+  }
+  return run;
+}
+
+// What a decode that stopped at a link of another format left out.
+LinksLeftOut LeftOutFrom(OggVorbis_File& decoder) {
+  const vorbis_info* info = ov_info(&decoder, -1);
+  LinksLeftOut leftOut;
+  leftOut.firstLink = decoder.current_link + 1;
+  leftOut.sampleRate = info ? static_cast<std::int32_t>(info->rate) : 0;
+  leftOut.channels = info ? info->channels : 0;
+  if (ov_seekable(&decoder) != 0) {
+    leftOut.frames = 0;
+    for (int link = decoder.current_link; link < ov_streams(&decoder); ++link)
+      leftOut.frames += std::max<ogg_int64_t>(ov_pcm_total(&decoder, link), 0);
+  }
+  return leftOut;
+}
+
+// Opening a seekable chained file leaves the decoder in its last link, where
+// a read would begin (the first links were lost); a seek puts it back at the
+// first frame. A single stream is left as it was opened, and a chain whose
+// seek fails is read from where it stands.
+void RewindChain(OggVorbis_File& decoder) {
+  if (ov_seekable(&decoder) != 0 && ov_streams(&decoder) > 1) ov_pcm_seek(&decoder, 0);
+}
+
+struct Decoded {
+  std::optional<std::int64_t> covered;  // entries the decoded data covers; nothing when too large
+  LinksLeftOut leftOut;
+};
+
 // Decodes into the entries (empty, with room for `reserved`); a long
-// seekable stream in parts on several threads, with the same result. The
-// entries the decoded data covers, or nothing when it outgrows what a
-// record can count.
-std::optional<std::int64_t> Decode(OggVorbis_File& file, std::FILE* stdioFile, ogg_int64_t announcedFrames,
-                                   std::size_t reserved, const LoadSplit& split, std::vector<std::int32_t>& entries) {
+// seekable stream in parts on several threads, with the same result. A
+// chained file is read up to its first link of another format.
+Decoded Decode(OggVorbis_File& file, std::FILE* stdioFile, const FirstRun& run, std::size_t reserved,
+               const LoadSplit& split, std::vector<std::int32_t>& entries) {
+  const ogg_int64_t announcedFrames = run.frames;
   const std::int64_t bytesPerFrame = 2 * static_cast<std::int64_t>(ov_info(&file, -1)->channels);
   const int parts = std::max(split.parts, 2);
   const bool worthParts = split.allowed && reserved >= split.fromEntries && announcedFrames >= parts &&
                           announcedFrames <= (kMaxEntries - kSilenceBytes) / bytesPerFrame &&
                           announcedFrames * bytesPerFrame + kSilenceBytes <= static_cast<std::int64_t>(reserved) &&
-                          ov_seekable(&file) != 0 && ov_streams(&file) == 1;
+                          ov_seekable(&file) != 0 && run.links == ov_streams(&file);
   std::optional<std::vector<std::uint8_t>> bytes;
   if (worthParts) bytes = FileBytes(stdioFile);
   std::optional<OggInMemory> inMemory;
@@ -84,18 +136,20 @@ std::optional<std::int64_t> Decode(OggVorbis_File& file, std::FILE* stdioFile, o
                           ov_info(&inMemory->File(), -1)->channels == ov_info(&file, -1)->channels &&
                           ov_info(&inMemory->File(), -1)->rate == ov_info(&file, -1)->rate;
   OggVorbis_File& decoder = sameStream ? inMemory->File() : file;
+  RewindChain(decoder);
   if (sameStream) {
     OggInParts inParts(decoder, *bytes, announcedFrames, bytesPerFrame, parts, split.stepEntries, entries);
     if (inParts.Started()) {
-      const bool fits = DecodeStream(decoder, inParts);
+      const DecodeEnd end = DecodeStream(decoder, inParts);
       const std::int64_t covered = inParts.Finish();
-      if (!fits) return std::nullopt;
-      return covered;
+      if (end == DecodeEnd::TooLarge) return {};
+      return {covered, {}};
     }
   }
   AppendHere sink(entries);
-  if (!DecodeStream(decoder, sink)) return std::nullopt;
-  return static_cast<std::int64_t>(entries.size());
+  const DecodeEnd end = DecodeStream(decoder, sink);
+  if (end == DecodeEnd::TooLarge) return {};
+  return {static_cast<std::int64_t>(entries.size()), end == DecodeEnd::OtherFormat ? LeftOutFrom(decoder) : LinksLeftOut{}};
 }
 
 // The data bytes the record covers before its silence: what was decoded, or
@@ -146,19 +200,20 @@ SoundLoadResult ReadOgg(std::FILE* file, const LoadSplit& split) {
   if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > kMaxEntries)
     return Failure(SoundLoadError::BadFormat);
 
-  const ogg_int64_t announcedFrames = ov_pcm_total(&ogg.file, -1);
+  const FirstRun run = FirstRunOf(ogg.file);
+  const ogg_int64_t announcedFrames = run.frames;
   SoundClip record;
   record.channels = info->channels;
   record.sampleRate = static_cast<std::int32_t>(info->rate);
   record.bitsPerSample = 16;
   const std::size_t reserved = EntriesToReserve(announcedFrames, info->channels, fileSize);
   record.entries.reserve(reserved);
-  const std::optional<std::int64_t> decoded = Decode(ogg.file, file, announcedFrames, reserved, split, record.entries);
-  if (!decoded) return Failure(SoundLoadError::TooLarge);
+  const Decoded decoded = Decode(ogg.file, file, run, reserved, split, record.entries);
+  if (!decoded.covered) return Failure(SoundLoadError::TooLarge);
 
-  const std::int64_t covered = CoveredBytes(*decoded, announcedFrames, info->channels, info->rate);
+  const std::int64_t covered = CoveredBytes(*decoded.covered, announcedFrames, info->channels, info->rate);
   if (covered > kMaxEntries - kSilenceBytes) return Failure(SoundLoadError::TooLarge);
   record.entryCount = static_cast<std::int32_t>(covered + kSilenceBytes);
   record.entries.resize(static_cast<std::size_t>(record.entryCount), 0);
-  return {std::move(record), SoundLoadError::None};
+  return {std::move(record), SoundLoadError::None, {}, decoded.leftOut};
 }

@@ -22,9 +22,10 @@ SoundLoadResult Decode(FileHandle file, const std::string& path, const LoadSplit
   std::uint8_t headBytes[12];
   const std::size_t headSize = std::fread(headBytes, 1, sizeof headBytes, file.get());
   const std::span<const std::uint8_t> head(headBytes, headSize);
-  if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {std::nullopt, SoundLoadError::CannotOpen};
+  if (std::ferror(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+    return {std::nullopt, SoundLoadError::CannotOpen, {}, {}};
   if (IsOgg(head, path)) return ReadOgg(file.release(), split);
-  if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat};
+  if (!LooksLikeWav(head)) return {std::nullopt, SoundLoadError::UnknownFormat, {}, {}};
   FileByteReader reader(file.get());
   return ReadWav(reader, split);
 }
@@ -32,9 +33,13 @@ SoundLoadResult Decode(FileHandle file, const std::string& path, const LoadSplit
 }  // namespace
 
 SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) {
-  FileHandle file = OpenForReading(path);
-  if (!file) return {std::nullopt, SoundLoadError::CannotOpen};
-  SoundLoadResult result = Decode(std::move(file), path, split);
+  OpenedFile opened = OpenForReading(path);
+  if (!opened.file) {
+    const SoundLoadError error =
+        opened.result.NotRegularFile() ? SoundLoadError::NotRegularFile : SoundLoadError::CannotOpen;
+    return {std::nullopt, error, opened.result, {}};
+  }
+  SoundLoadResult result = Decode(std::move(opened.file), path, split);
   if (result.clip) result.clip->path = path;
   return result;
 }

@@ -2,12 +2,14 @@
 #include <optional>
 #include <string>
 
+#include "base/byte_file.h"
 #include "sound/load_split.h"
 #include "sound/sound_clip.h"
 
 enum class SoundLoadError {
   None,
   CannotOpen,           // the file does not open or cannot be read
+  NotRegularFile,       // a folder, a FIFO, a device: never opened
   UnknownFormat,        // neither a RIFF WAVE nor an Ogg file
   OggRefused,           // the Ogg decoder does not accept the stream
   MissingFormatChunk,   // no usable "fmt " chunk
@@ -17,9 +19,20 @@ enum class SoundLoadError {
   TooLarge,             // more data than a record can count
 };
 
+// The links of a chained Ogg Vorbis file that were not read: from the first
+// whose rate or channel count differs from the first link's on.
+struct LinksLeftOut {
+  int firstLink = 0;          // 1-based; 0 when nothing was left out
+  std::int32_t sampleRate = 0;  // of that link
+  std::int32_t channels = 0;
+  std::int64_t frames = -1;   // in all the links left out; -1 when the file does not say
+};
+
 struct SoundLoadResult {
   std::optional<SoundClip> clip;  // in value form; empty on error
   SoundLoadError error = SoundLoadError::None;
+  FileResult file;  // why the file did not open, for CannotOpen and NotRegularFile
+  LinksLeftOut leftOut;  // a loaded chained file that was read only in part
 };
 
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is

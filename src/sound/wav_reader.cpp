@@ -42,9 +42,30 @@ struct Chunks {
   std::optional<ChunkPlace> data;
 };
 
-// Walks the chunk headers after the 12-byte RIFF header. A chunk that
-// announces more than the file holds is cut to what is there, which also ends
-// the walk.
+bool IsIdCharacter(std::uint8_t c) {
+  return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether a chunk header starts at `at`: an id of letters, digits and spaces
+// and a body that fits in the file. Sample bytes rarely pass both.
+bool ChunkHeaderAt(ByteReader& file, std::uint64_t at, std::uint64_t fileSize) {
+  std::uint8_t header[8];
+  if (at + 8 > fileSize || file.ReadAt(at, header) != sizeof header) return false;
+  return std::all_of(header, header + 4, IsIdCharacter) && Le32(header + 4) <= fileSize - at - 8;
+}
+
+// The body's size as the file holds it. A body that announces more than the
+// file holds is cut to what is there, which also ends the walk. A data chunk
+// that announces nothing but has sample bytes behind it instead of another
+// chunk was never closed (a recording cut short): it runs to the end too.
+std::uint64_t BodySize(ByteReader& file, const std::uint8_t* header, std::uint64_t bodyStart, std::uint64_t fileSize) {
+  const std::uint64_t announced = Le32(header + 4);
+  const std::uint64_t there = fileSize - bodyStart;
+  if (announced == 0 && IdIs(header, "data") && !ChunkHeaderAt(file, bodyStart, fileSize)) return there;
+  return std::min(announced, there);
+}
+
+// Walks the chunk headers after the 12-byte RIFF header.
 Chunks FindChunks(ByteReader& file) {
   Chunks chunks;
   const std::uint64_t fileSize = file.Size();
@@ -53,7 +74,7 @@ Chunks FindChunks(ByteReader& file) {
     std::uint8_t header[8];
     if (file.ReadAt(at, header) != sizeof header) break;
     const std::uint64_t bodyStart = at + 8;
-    const ChunkPlace place{bodyStart, std::min<std::uint64_t>(Le32(header + 4), fileSize - bodyStart)};
+    const ChunkPlace place{bodyStart, BodySize(file, header, bodyStart, fileSize)};
     if (IdIs(header, "fmt ") && !chunks.format) chunks.format = place;
     if (IdIs(header, "data") && !chunks.data) chunks.data = place;
     at = bodyStart + place.size + (place.size % 2);  // odd-sized chunks carry a pad byte
@@ -184,7 +205,7 @@ std::optional<SoundClip> DecodeSamples(ByteReader& file, const WavFormat& format
   return record;
 }
 
-SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error}; }
+SoundLoadResult Failure(SoundLoadError error) { return {std::nullopt, error, {}, {}}; }
 
 }  // namespace
 
@@ -214,7 +235,7 @@ SoundLoadResult ReadWav(ByteReader& file, const LoadSplit& split) {
     return Failure(SoundLoadError::TooLarge);
   std::optional<SoundClip> record = DecodeSamples(file, *format, *chunks.data, static_cast<std::size_t>(sampleCount), split);
   if (!record) return Failure(SoundLoadError::CannotOpen);
-  return {std::move(record), SoundLoadError::None};
+  return {std::move(record), SoundLoadError::None, {}, {}};
 }
 
 SoundLoadResult ReadWav(std::span<const std::uint8_t> file, const LoadSplit& split) {

@@ -34,9 +34,12 @@ void AppendDataBytes(std::vector<std::uint8_t>& bytes, const SoundClip& record, 
 
 }  // namespace
 
-std::int32_t WavDataLength(std::int32_t entryCount) {
+std::int32_t WavDataLength(const SoundClip& format, std::int32_t entryCount) {
   if (entryCount <= 0) return 0;
-  return 4 * ((entryCount - 1) / 4);
+  const std::int32_t length = 4 * ((entryCount - 1) / 4);
+  const std::int32_t blockAlign = format.channels * format.bitsPerSample / 8;
+  if (format.channels <= 2 || blockAlign <= 0) return length;
+  return length / blockAlign * blockAlign;
 }
 
 void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std::uint8_t* out) {
@@ -80,7 +83,7 @@ void AppendWavHeader(std::vector<std::uint8_t>& bytes, const SoundClip& record, 
 }
 
 std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
-  const std::int32_t dataLength = WavDataLength(record.entryCount);
+  const std::int32_t dataLength = WavDataLength(record, record.entryCount);
   std::vector<std::uint8_t> bytes;
   bytes.reserve(kHeaderSize + static_cast<std::size_t>(dataLength));
   AppendWavHeader(bytes, record, dataLength);
@@ -88,6 +91,6 @@ std::vector<std::uint8_t> WavFileBytes(const SoundClip& record) {
   return bytes;
 }
 
-bool WriteWav(const SoundClip& record, const std::string& fileName) {
+FileResult WriteWav(const SoundClip& record, const std::string& fileName) {
   return WriteWholeFile(fileName, WavFileBytes(record));
 }

@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_file.h"
 #include "sound/sound_clip.h"
 
 // The bytes of the record as a PCM WAV file with the 44-byte header: data
-// length 4 × ((entryCount − 1) ÷ 4), the data bytes taken from the record's
-// byte form. The record itself is not touched.
+// length WavDataLength, the data bytes taken from the record's byte form. The
+// record itself is not touched.
 std::vector<std::uint8_t> WavFileBytes(const SoundClip& record);
 
-// 4 × ((entryCount − 1) ÷ 4), 0 for an empty record.
-std::int32_t WavDataLength(std::int32_t entryCount);
+// 4 × ((entryCount − 1) ÷ 4), 0 for an empty record; for three channels and
+// more then cut to whole frames of `format` (one and two 16-bit channels
+// always end on a frame there), so no frame is split.
+std::int32_t WavDataLength(const SoundClip& format, std::int32_t entryCount);
 
 // The 44-byte header of a PCM WAV file of `format`'s rate, bits and channels
 // holding `dataLength` data bytes, appended to `bytes`.
@@ -26,6 +29,5 @@ void PutSixteenBitDataBytes(const std::int32_t* entries, std::size_t count, std:
 // form leaves it.
 void PutDataBytes(const SoundClip& record, std::size_t count, std::uint8_t* out);
 
-// Writes the record as a PCM WAV file with the 44-byte header. False when the
-// file could not be created or written completely.
-bool WriteWav(const SoundClip& record, const std::string& fileName);
+// Writes the record as a PCM WAV file with the 44-byte header.
+FileResult WriteWav(const SoundClip& record, const std::string& fileName);

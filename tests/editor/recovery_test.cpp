@@ -20,7 +20,7 @@ struct Place {
   fs::path folder = FreshTestFolder();
   fs::path sound = folder / "loop.wav";
   fs::path cache = folder / "cache";
-  Place() { WriteWav(SoundLastingTicks(4 * TicksPerMeasure), sound.string()); }
+  Place() { EXPECT_TRUE(WriteWav(SoundLastingTicks(4 * TicksPerMeasure), sound.string()).Ok()); }
 };
 
 // An editor session over the place's cache folder, with the sound dropped.

@@ -165,7 +165,7 @@ TEST(SaveLayout, FailedWriteKeepsTheOldFileAndSaysSo) {
   SaveLayout(session.Editor(), session.Services());
 
   ASSERT_EQ(session.dialogs.shown.size(), 3u);
-  EXPECT_EQ(session.dialogs.shown[2].text, "missった");
+  EXPECT_EQ(session.dialogs.shown[2].text, "missった\n" + session.saveFile.string() + "：Is a directory");
   EXPECT_EQ(session.dialogs.shown[2].title, "");
   EXPECT_FALSE(session.dialogs.shown[2].question);
   EXPECT_EQ(ReadFileBytes(session.saveFile), old);
@@ -179,7 +179,9 @@ TEST(SaveLayout, UnwritableFolderSaysSoAndNothingExists) {
   session.LoadSound(std::move(clip));
   session.Answer(true);
   SaveLayout(session.Editor(), session.Services());
-  EXPECT_EQ(session.Texts(), (std::vector<std::string>{kSaveQuestion, "missった"}));
+  const std::string saveFile = (session.folder / "gone" / "loop.mvl").string();
+  EXPECT_EQ(session.Texts(),
+            (std::vector<std::string>{kSaveQuestion, "missった\n" + saveFile + "：No such file or directory"}));
   EXPECT_FALSE(session.Editor().savedDataExists);
 }
 

@@ -146,7 +146,8 @@ TEST(ExportAllSlices, AnUnwritableFolderIsReportedAndLeavesNoFiles) {
   ExportWithM(session);
   EXPECT_EQ(FilesIn(session.folder), std::vector<std::string>{"gone"});
   EXPECT_EQ(session.Last("the failure notice"),
-            "3個のファイルを書き込めませんでした。\n最初のファイル：" + (notAFolder / "loop_000.wav").string());
+            "3個のファイルを書き込めませんでした。\n最初のファイル：" + (notAFolder / "loop_000.wav").string() +
+                "\n理由：Not a directory");
   EXPECT_EQ(session.dialogs.shown.back().title, "info.");
   EXPECT_FALSE(session.Ended());
 }
@@ -166,7 +167,8 @@ TEST(ExportAllSlices, AFileThatCannotBeWrittenIsRemovedAndTheOthersFollow) {
   EXPECT_TRUE(fs::is_directory(session.folder / "loop_002.wav"));
   EXPECT_GT(fs::file_size(session.folder / "loop_003.wav"), 44u);
   EXPECT_EQ(session.Last("the failure notice"),
-            "2個のファイルを書き込めませんでした。\n最初のファイル：" + (session.folder / "loop_001.wav").string());
+            "2個のファイルを書き込めませんでした。\n最初のファイル：" + (session.folder / "loop_001.wav").string() +
+                "\n理由：No space left on device");
 }
 
 // Keeps every report of the loop.
@@ -178,8 +180,8 @@ struct RecordedProgress : SliceExportProgress {
   };
   std::vector<Step> steps;
   int stopAfter = -1;
-  bool AfterSlice(int done, int total, const std::string& fileName, bool written) override {
-    steps.push_back({done, total, fileName, written});
+  bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) override {
+    steps.push_back({done, total, fileName, written.Ok()});
     return done == stopAfter;
   }
 };

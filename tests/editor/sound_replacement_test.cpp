@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -32,6 +33,25 @@ TEST(DroppedSound, LoadsAndTheLengthFollows) {
   EXPECT_TRUE(session.dialogs.shown.empty());
 }
 
+// A chained file whose second link has another rate: the first link is the
+// sound, and the notice says what was left out.
+TEST(DroppedSound, AChainedOggReadOnlyInPartSaysWhatWasLeftOut) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  const auto chain = folder / "chain.ogg";
+  WriteFileBytes(chain, EncodeChainedOggVorbis({{2, 44100, 44100, 0.3f, 1}, {1, 22050, 33075, 0.3f, 2}},
+                                               [](long frame, int) { return (frame % 100) / 400.0f; }));
+  session.Drop({chain.string()});
+  session.Frames(1);
+  ASSERT_NE(session.Editor().sound, nullptr);
+  EXPECT_EQ(session.Editor().sound->sampleRate, 44100);
+  EXPECT_EQ(session.Editor().sound->FrameCount(), 44100 + 2048);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text,
+            "Ogg Vorbisの2番目からのリンク（22050 Hz・1チャンネル・1.5秒）は最初のリンクと形式が違うため、読み込みませんでした。");
+  EXPECT_EQ(session.dialogs.shown[0].title, "info.");
+}
+
 TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {
   Session session;
   const auto folder = FreshTestFolder();
@@ -54,6 +74,32 @@ TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {
   EXPECT_FALSE(session.dialogs.shown[0].question);
   EXPECT_NE(session.dialogs.shown[0].text.find("読み込めませんでした"), std::string::npos);
   EXPECT_NE(session.dialogs.shown[0].text.find(broken), std::string::npos);
+}
+
+TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "header.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  WriteFileBytes(folder / "noise.wav", std::vector<std::uint8_t>(100, 0x5A));
+  std::filesystem::create_directory(folder / "folder.wav");
+  const struct {
+    std::filesystem::path path;
+    std::string reason;
+  } cases[] = {
+      {folder / "absent.wav", "ファイルを開けませんでした。\n理由：No such file or directory"},
+      {folder / "header.wav" / "below.wav", "ファイルを開けませんでした。\n理由：Not a directory"},
+      {folder / "folder.wav", "通常のファイルではありません。"},
+      {folder / "header.wav", "fmt チャンクが見つかりません。"},
+      {folder / "noise.wav", "WAVでもOgg Vorbisでもないようです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    Session session;
+    session.Drop({c.path.string()});
+    session.Frames(1);
+    EXPECT_EQ(session.Editor().sound, nullptr);
+    ASSERT_EQ(session.dialogs.shown.size(), 1u);
+    EXPECT_EQ(session.dialogs.shown[0].text, "サウンドを読み込めませんでした。\n" + c.path.string() + "\n" + c.reason);
+  }
 }
 
 TEST(DroppedSound, WorksWithoutAPlatform) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "screen/screen_renderer.h"
+#include "screen/output_line.h"
 #include "screen/screen_texts.h"
 
 namespace {
@@ -84,6 +85,21 @@ TEST(FreetypeGlyphSource, EveryFixedLineFitsItsRow) {
     EXPECT_GE(lit.top, line.y) << line.text;
     EXPECT_LT(lit.bottom, line.y + 14) << line.text;
     EXPECT_LT(lit.right, 160) << line.text;
+  }
+}
+
+TEST(FreetypeGlyphSource, TheOutputFormatLineEndsLeftOfTheEditingArea) {
+  ASSERT_TRUE(Font().Available());
+  SliceEditor editor;
+  for (int k = 0; k < 4; ++k) {
+    const ScreenText line = OutputFormatLine(editor);
+    ScreenRenderer renderer(&Font());
+    renderer.DrawString(4, line.y, line.text);
+    const Lit lit = LitPixels(renderer.Frame());
+    EXPECT_GE(lit.top, line.y) << line.text;
+    EXPECT_LT(lit.bottom, line.y + 14) << line.text;
+    EXPECT_LT(lit.right, 120) << line.text;
+    editor.output.format = NextOutputFormat(editor.output.format);
   }
 }
 

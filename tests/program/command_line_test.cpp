@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "program/program.h"
+
 using Mode = CommandLine::Mode;
 
 TEST(CommandLine, ReadsEachMode) {
@@ -14,14 +18,24 @@ TEST(CommandLine, ReadsEachMode) {
       {{}, Mode::Editor, "", -48},
       {{"my loop.wav"}, Mode::Editor, "my loop.wav", -48},
       {{"--help"}, Mode::Help, "", -48},
+      {{"-h"}, Mode::Help, "", -48},
+      {{"--version"}, Mode::Version, "", -48},
       {{"--export", "a.wav"}, Mode::Export, "a.wav", -48},
       {{"--export", "a.wav", "--silence", "0"}, Mode::Export, "a.wav", 0},
       {{"--export", "--silence", "-72", "a.ogg"}, Mode::Export, "a.ogg", -72},
       {{"--write-demo", "/tmp/d.wav"}, Mode::WriteDemo, "/tmp/d.wav", -48},
+      // After "--" nothing is an option, so a name may start with "-".
+      {{"--", "-loop.wav"}, Mode::Editor, "-loop.wav", -48},
+      {{"--", "--help"}, Mode::Editor, "--help", -48},
+      {{"--", "-"}, Mode::Editor, "-", -48},
+      {{"--"}, Mode::Editor, "", -48},
+      {{"--export", "--silence", "-24", "--", "-a.wav"}, Mode::Export, "-a.wav", -24},
+      {{"--export", "a.wav", "--"}, Mode::Export, "a.wav", -48},
+      {{"--write-demo", "--", "--d.wav"}, Mode::WriteDemo, "--d.wav", -48},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.mode, c.mode) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.mode, c.mode) << testing::PrintToString(c.args) << " " << line.error;
     EXPECT_EQ(line.soundPath, c.path);
     EXPECT_EQ(line.silenceDb, c.silenceDb);
   }
@@ -37,10 +51,119 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--export", "a.wav", "b.wav"},
       {"a.wav", "b.wav"},
       {"--write-demo"},
+      {"--export", "a.wav", "--format"},
+      {"--export", "a.wav", "--format", "mp3"},
+      {"--export", "a.wav", "--quality", "5"},
+      {"--export", "a.wav", "--format", "ogg", "--quality", "11"},
+      {"--export", "a.wav", "--format", "ogg", "--quality", "q5"},
+      {"--export", "a.wav", "--rate", "48000"},
+      {"--export", "a.wav", "--rate"},
   };
   for (const auto& args : cases) {
     const CommandLine line = ParseCommandLine(args);
     EXPECT_EQ(line.mode, Mode::Invalid) << testing::PrintToString(args);
     EXPECT_FALSE(line.error.empty());
+  }
+}
+
+TEST(CommandLine, ReadsTheOutputOfTheExport) {
+  struct Case {
+    std::vector<std::string> args;
+    OutputFormat format;
+    double quality;
+    bool bms;
+  } cases[] = {
+      {{"--export", "a.wav"}, OutputFormat::Wav, 5, false},
+      {{"--export", "a.wav", "--format", "wav", "--rate", "44100"}, OutputFormat::Wav44k, 5, false},
+      {{"--export", "a.wav", "--format", "ogg"}, OutputFormat::Ogg, 5, false},
+      {{"--export", "--quality", "-1", "--format", "ogg", "a.wav", "--bms"}, OutputFormat::Ogg, -1, true},
+      {{"--export", "a.wav", "--rate", "44100", "--format", "ogg", "--quality", "7.5"}, OutputFormat::Ogg44k, 7.5, false},
+      {{"--export", "a.wav", "--bms"}, OutputFormat::Wav, 5, true},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.mode, Mode::Export) << testing::PrintToString(c.args) << line.error;
+    EXPECT_EQ(line.output.format, c.format) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.output.oggQuality, c.quality);
+    EXPECT_EQ(line.writeBms, c.bms);
+    EXPECT_EQ(line.soundPath, "a.wav");
+  }
+}
+
+// An option is never taken for a sound: a typo must not open a file named after it.
+TEST(CommandLine, RefusesAnOptionItDoesNotKnowOrInTheWrongPlace) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--verbose"}, "unknown option '--verbose'"},
+      {{"-x", "a.wav"}, "unknown option '-x'"},
+      {{"a.wav", "-x"}, "unknown option '-x'"},
+      {{"-"}, "unknown option '-'"},
+      {{"--versions"}, "unknown option '--versions'"},
+      {{"--export", "a.wav", "--silent", "0"}, "unknown option '--silent'"},
+      {{"--export", "-a.wav"}, "unknown option '-a.wav'"},
+      {{"--write-demo", "-d.wav"}, "unknown option '-d.wav'"},
+      {{"--silence", "-24", "a.wav"}, "--silence goes with --export"},
+      {{"a.wav", "--bms"}, "--bms goes with --export"},
+      {{"--format", "ogg", "a.wav"}, "--format goes with --export"},
+      {{"a.wav", "--export"}, "'--export' must be the first argument"},
+      {{"--export", "a.wav", "--write-demo"}, "'--write-demo' must be the first argument"},
+      {{"--", "a.wav", "b.wav"}, "the editor takes at most one sound file"},
+      {{"--export", "--"}, "--export needs a sound file"},
+      {{"--export", "--", "a.wav", "--silence"}, "unexpected argument '--silence'"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.mode, Mode::Invalid) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.error, c.error) << testing::PrintToString(c.args);
+  }
+}
+
+namespace {
+
+struct ModeRun {
+  std::optional<int> exitCode;
+  std::string out, err;
+};
+
+std::string TakeText(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return text;
+}
+
+ModeRun RunMode(const std::vector<std::string>& args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ModeRun run;
+  run.exitCode = RunCommandMode(ParseCommandLine(args), out, err);
+  run.out = TakeText(out);
+  run.err = TakeText(err);
+  return run;
+}
+
+}  // namespace
+
+TEST(CommandLine, EachModeWithoutAWindowPrintsWhereItShouldAndExitsWithItsCode) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<int> exitCode;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, UsageText(), ""},
+      // The version is the one the build names in its project.
+      {{"--version"}, 0, "morvelanII " MORVELANII_EXPECTED_VERSION "\n", ""},
+      {{"--bogus", "a.wav"}, 2, "", "morvelanii: unknown option '--bogus'\n\n" + UsageText()},
+      {{"a.wav"}, std::nullopt, "", ""},  // the editor's: no mode of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ModeRun run = RunMode(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
   }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "editor/save_file.h"
+#include "fixtures/ogg_fixtures.h"
+#include "support/bms_reader.h"
 #include "sound/wav_writer.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -64,7 +66,7 @@ struct CommandFixture : testing::Test {
   void SetUp() override {
     folder = FreshTestFolder();
     sound = folder / "loop.wav";
-    ASSERT_TRUE(WriteWav(Fixture(), sound.string()));
+    ASSERT_TRUE(WriteWav(Fixture(), sound.string()).Ok());
   }
   fs::path folder;
   fs::path sound;
@@ -134,7 +136,8 @@ TEST_F(CommandFixture, ASaveFileThatIsMissingOrShortCannotBeUsed) {
 TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   const Captured absent = RunExport({"--export", (folder / "absent.wav").string()});
   EXPECT_EQ(absent.exitCode, 2);
-  EXPECT_NE(absent.text.find("cannot use the sound " + (folder / "absent.wav").string() + ": the file cannot be opened"),
+  EXPECT_NE(absent.text.find("cannot use the sound " + (folder / "absent.wav").string() +
+                             ": the file cannot be opened or read (No such file or directory)\n"),
             std::string::npos)
       << absent.text;
 
@@ -146,6 +149,56 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
 }
 
+// A chained file read only up to its link of another format is exported
+// from what was read, and the command says what it left out.
+TEST_F(CommandFixture, AChainedOggReadOnlyInPartIsExportedAndSaysWhatWasLeftOut) {
+  const fs::path chain = folder / "chain.ogg";
+  WriteFileBytes(chain, EncodeChainedOggVorbis({{2, 44100, 44100, 0.3f, 1}, {1, 48000, 24000, 0.3f, 2}},
+                                               [](long frame, int) { return (frame % 100) / 400.0f; }));
+  WriteFileBytes(SaveFileName(chain.string()), SaveFileBytes(SliceLayout{}));
+  const Captured run = RunExport({"--export", chain.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("morvelanii: the Ogg Vorbis links from link 2 on (48000 Hz, 1 channel, 0.5 s) differ in "
+                          "rate or channels from the first and were left out\n"),
+            std::string::npos)
+      << run.text;
+  EXPECT_TRUE(fs::exists(folder / "chain_000.wav"));
+}
+
+// A FIFO or a folder where a file should be is refused by name, without
+// waiting for a writer of the FIFO.
+TEST_F(CommandFixture, ASoundOrSaveFileThatIsNoRegularFileIsRefusedAtOnce) {
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(SliceLayout{}));
+  const fs::path fifoSound = folder / "fifo.wav";
+  ASSERT_TRUE(MakeFifo(fifoSound));
+  const fs::path withFifoSave = folder / "fifo_save.wav";
+  ASSERT_TRUE(WriteWav(Fixture(), withFifoSave.string()).Ok());
+  ASSERT_TRUE(MakeFifo(SaveFileName(withFifoSave.string())));
+  const fs::path withFolderSave = folder / "folder_save.wav";
+  ASSERT_TRUE(WriteWav(Fixture(), withFolderSave.string()).Ok());
+  fs::create_directory(SaveFileName(withFolderSave.string()));
+  struct Case {
+    fs::path sound;
+    std::string message;
+  } cases[] = {
+      {fifoSound, "morvelanii: cannot use the sound " + fifoSound.string() + ": it is not a regular file\n"},
+      {folder, "morvelanii: cannot use the sound " + folder.string() + ": it is not a regular file\n"},
+      {withFifoSave, "morvelanii: cannot read the save file " + SaveFileName(withFifoSave.string()) +
+                         ": not a regular file\n"},
+      {withFolderSave, "morvelanii: cannot read the save file " + SaveFileName(withFolderSave.string()) +
+                           ": not a regular file\n"},
+  };
+  FifoWatchdog soundWatchdog(fifoSound, 5);
+  FifoWatchdog saveWatchdog(SaveFileName(withFifoSave.string()), 5);
+  for (const Case& c : cases) {
+    const Captured run = RunExport({"--export", c.sound.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.text;
+    EXPECT_EQ(run.text, c.message);
+  }
+  EXPECT_FALSE(soundWatchdog.Fired() || saveWatchdog.Fired()) << "waited for a writer of a FIFO";
+  EXPECT_TRUE(TakeSlices(folder).empty());
+}
+
 TEST_F(CommandFixture, FilesThatCannotBeWrittenGiveExitOneAndTheOthersAreWritten) {
   SliceEditor editor;
   editor.layout.markers[64] = 1;
@@ -154,11 +207,60 @@ TEST_F(CommandFixture, FilesThatCannotBeWrittenGiveExitOneAndTheOthersAreWritten
   fs::create_directory(folder / "loop_001.wav");  // in the way of the second slice
   const Captured run = RunExport({"--export", sound.string()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.text.find("1 of 3 files could not be written, the first " + (folder / "loop_001.wav").string()),
+  const std::string inTheWay = (folder / "loop_001.wav").string();
+  EXPECT_NE(run.text.find("002/003 could not write " + inTheWay + ": Is a directory\n"), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("1 of 3 files could not be written, the first " + inTheWay + ": Is a directory\n"),
             std::string::npos)
       << run.text;
   EXPECT_TRUE(fs::exists(folder / "loop_000.wav"));
   EXPECT_TRUE(fs::exists(folder / "loop_002.wav"));
+}
+
+// The output options give what the same settings give in the editor: Ogg
+// slices at 44.1 kHz, and the chart naming them.
+TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
+  SliceEditor layout;
+  for (int tick : {48, 96}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  session.Editor().layout = layout.layout;
+  session.Editor().output.format = OutputFormat::Ogg44k;
+  session.Editor().output.oggQuality = 3;
+  session.Frames(1);
+  session.Answer(true);
+  session.Tap(key::M);
+  session.Answer(true);
+  session.Tap(key::L);
+  const std::vector<std::uint8_t> chartByKey = ReadFileBytes(folder / "loop.bms");
+  const auto byKey = TakeSlices(folder);
+  ASSERT_EQ(byKey.size(), 3u);
+  fs::remove(folder / "loop.bms");
+
+  const Captured run =
+      RunExport({"--export", sound.string(), "--format", "ogg", "--quality", "3", "--rate", "44100", "--bms"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(TakeSlices(folder), byKey);
+  EXPECT_EQ(ReadFileBytes(folder / "loop.bms"), chartByKey);
+  const std::string text(chartByKey.begin(), chartByKey.end());
+  const ReadBms read = ReadBmsText(text);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.ogg"}, {2, "loop_001.ogg"}, {3, "loop_002.ogg"}}));
+  EXPECT_NE(run.text.find("wrote " + (folder / "loop.bms").string()), std::string::npos) << run.text;
+}
+
+TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
+  SliceEditor layout;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  WriteFileBytes(folder / "loop_001.wav", {1, 2, 3});
+  const Captured run = RunExport({"--export", sound.string(), "--bms"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("1 files of an earlier, longer export remain"), std::string::npos) << run.text;
+  EXPECT_TRUE(fs::exists(folder / "loop_001.wav")) << "not deleted";
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
+  EXPECT_EQ(ReadBmsText(std::string(bytes.begin(), bytes.end())).base, 36);
 }
 
 }  // namespace

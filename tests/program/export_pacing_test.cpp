@@ -99,7 +99,7 @@ struct FramePerSlice : SliceExportProgress {
   SliceEditor& editor;
   PlatformServices& platform;
   FramePerSlice(SliceEditor& e, PlatformServices& p) : editor(e), platform(p) {}
-  bool AfterSlice(int done, int total, const std::string&, bool) override {
+  bool AfterSlice(int done, int total, const std::string&, const FileResult&) override {
     DrawScreen(editor, platform.renderer, platform.editorServices.keyboard.FrameCounter());
     platform.renderer.DrawString(320, 40, FormatText("処理中：%03d/%03d", done, total));
     PresentFrame(platform);

@@ -46,7 +46,7 @@ struct HitFiles : testing::Test {
     sound = (folder / "hits.wav").string();
     std::vector<std::int64_t> hits;
     for (double tick : {24.0, 49.0, 70.0, 95.0, 145.0}) hits.push_back(TickToSample({12000, -4, 44100}, static_cast<std::int64_t>(tick)));
-    ASSERT_TRUE(WriteWav(HitSound(44100, 2, 44100 * 2, hits), sound));
+    ASSERT_TRUE(WriteWav(HitSound(44100, 2, 44100 * 2, hits), sound).Ok());
   }
   fs::path folder;
   std::string sound;

@@ -9,6 +9,7 @@
 #include "support/editor_invariants.h"
 #include "ports/key_codes.h"
 #include "robustness_support.h"
+#include "support/test_files.h"
 #include "support/session.h"
 
 using namespace robustness;
@@ -61,6 +62,33 @@ TEST(EditorDrop, HostileHeaderFieldsTruncationAndNoise) {
     DropSurvives("noise_wav_" + std::to_string(round), noise, ".wav");
     DropSurvives("noise_ogg_" + std::to_string(round), noise, ".ogg");
   }
+}
+
+// A FIFO dropped as the sound, or lying where the save file goes: the frame
+// goes on at once, with the usual notice for the sound and no save data.
+TEST(EditorDrop, AFifoNeverHoldsTheFrame) {
+  const auto folder = FreshFolder("editor-fifo");
+  const auto fifo = folder / "fifo.wav";
+  ASSERT_TRUE(MakeFifo(fifo));
+  const auto sound = folder / "song.wav";
+  WriteFileBytes(sound, CanonicalWav(2, Rate, Rate));
+  ASSERT_TRUE(MakeFifo(folder / "song.mvl"));
+  FifoWatchdog soundWatchdog(fifo, 5);
+  FifoWatchdog saveWatchdog(folder / "song.mvl", 5);
+  Session session;
+  session.Frames(1);
+  session.Drop({fifo.string()});
+  session.Frames(2);
+  EXPECT_FALSE(session.Editor().sound);
+  ASSERT_FALSE(session.dialogs.shown.empty());
+  EXPECT_EQ(session.dialogs.shown.back().text,
+            "サウンドを読み込めませんでした。\n" + fifo.string() + "\n通常のファイルではありません。");
+  session.Drop({sound.string()});
+  session.Frames(2);
+  ASSERT_TRUE(session.Editor().sound);
+  EXPECT_FALSE(session.Editor().savedDataExists) << "a FIFO taken for a save file";
+  EXPECT_EQ(BrokenEditorInvariant(session.Editor()), "");
+  EXPECT_FALSE(soundWatchdog.Fired() || saveWatchdog.Fired()) << "a frame waited for a writer of a FIFO";
 }
 
 TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {

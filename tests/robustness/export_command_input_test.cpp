@@ -8,6 +8,7 @@
 
 #include "fixtures/ogg_fixtures.h"
 #include "robustness_support.h"
+#include "support/test_files.h"
 
 using namespace robustness;
 
@@ -127,6 +128,52 @@ TEST(DamagedSound, MissingSoundIsRefusedByName) {
   const ProgramRun run = RunProgram({"--export", (folder / "song.wav").string()});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("song.wav"), std::string::npos) << run.errors;
+}
+
+// What an interrupted recording leaves: a data chunk never closed, size 0,
+// with the audio behind it. It exports as if the size were there.
+TEST(DamagedSound, UnclosedDataChunkExportsEverySlice) {
+  const Bytes whole = CanonicalWav(2, Rate, Frames);
+  Bytes unclosed = whole;
+  PutLittleEndian(unclosed, 4, 0, 4);   // the RIFF size, never written either
+  PutLittleEndian(unclosed, 40, 0, 4);  // the data size
+  std::vector<std::vector<Bytes>> slices;
+  for (const Bytes& sound : {whole, unclosed}) {
+    const auto folder = FreshFolder("unclosed-" + std::to_string(slices.size()));
+    WriteFileBytes(folder / "song.wav", sound);
+    WriteFileBytes(folder / "song.mvl", PlainSave());
+    const ProgramRun run = RunProgram({"--export", (folder / "song.wav").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    slices.emplace_back();
+    for (const std::string& name : FileNames(folder))
+      if (IsSliceName(name)) slices.back().push_back(ReadFileBytes(folder / name));
+  }
+  EXPECT_EQ(slices[1].size(), 4u) << "one slice per marker";
+  EXPECT_TRUE(slices[1] == slices[0]) << "the slices differ from those of the closed file";
+}
+
+// A FIFO in place of the sound or its save file: refused by name at once,
+// never waiting for a writer.
+TEST(NotAFile, FifoAsTheSoundOrTheSaveFileIsRefusedAtOnce) {
+  const auto folder = FreshFolder("fifo");
+  ASSERT_TRUE(MakeFifo(folder / "fifo.wav"));
+  WriteFileBytes(folder / "song.wav", CanonicalWav(2, Rate, Frames));
+  ASSERT_TRUE(MakeFifo(folder / "song.mvl"));
+  const struct {
+    std::filesystem::path sound;
+    std::string message;
+  } cases[] = {
+      {folder / "fifo.wav", "cannot use the sound " + (folder / "fifo.wav").string() + ": it is not a regular file\n"},
+      {folder / "song.wav", "cannot read the save file " + (folder / "song.mvl").string() + ": not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sound.string());
+    const ProgramRun run = RunProgram({"--export", c.sound.string()}, 20);
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    EXPECT_LT(run.seconds, 5.0);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+  EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"fifo.wav", "song.mvl", "song.wav"}));
 }
 
 TEST(DamagedSound, OggVorbisDamage) {

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int Rate = 22050;
 constexpr std::size_t DiskBytes = 1 << 20;
+constexpr int SliceCount = 4;
+// The system's words for the two failures, as the C library gives them.
+const std::string NoSpace = "No space left on device";
+const std::string ReadOnly = "Read-only file system";
 
 #define REQUIRE_MOUNTED(disk) \
   if (!(disk).Mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs; not run"
@@ -29,6 +33,18 @@ void ExpectOnlyWholeSlices(const std::filesystem::path& folder, const std::vecto
     EXPECT_EQ(name.rfind("song_", 0), 0u) << "a stray file: " << name;
     EXPECT_TRUE(IsCompleteWav(ReadFileBytes(folder / name))) << "a partial slice left behind: " << name;
   }
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The slices of song.wav that are not in the folder, in order.
+std::vector<std::string> MissingSlices(const std::filesystem::path& folder) {
+  std::vector<std::string> missing;
+  for (int number = 0; number < SliceCount; ++number) {
+    const std::string name = "song_00" + std::to_string(number) + ".wav";
+    if (!std::filesystem::exists(folder / name)) missing.push_back((folder / name).string());
+  }
+  return missing;
 }
 
 struct Fixture {
@@ -54,9 +70,16 @@ TEST(ExportCommandOnFullDisk, ReportsTheFailedFilesAndLeavesNoPartialOne) {
 
   const ProgramRun run = RunProgram({"--export", (disk.Folder() / "song.wav").string()});
   EXPECT_EQ(run.exitCode, 1) << run.errors;
-  EXPECT_FALSE(run.errors.empty());
   fixture.ExpectInputsIntact(disk.Folder());
   ExpectOnlyWholeSlices(disk.Folder(), {"song.wav", "song.mvl", "filler.bin"});
+  // Each failed slice on its line with the reason, and the first again at the end.
+  const std::vector<std::string> missing = MissingSlices(disk.Folder());
+  ASSERT_FALSE(missing.empty()) << "the disk did not fill up";
+  for (const std::string& slice : missing)
+    EXPECT_TRUE(Contains(run.errors, "could not write " + slice + ": " + NoSpace + "\n")) << run.errors;
+  EXPECT_TRUE(Contains(run.errors, std::to_string(missing.size()) + " of 4 files could not be written, the first " +
+                                       missing[0] + ": " + NoSpace + "\n"))
+      << run.errors;
 }
 
 TEST(ExportCommandOnFullDisk, UnwritableFolderWritesNothingAndSaysSo) {
@@ -69,6 +92,10 @@ TEST(ExportCommandOnFullDisk, UnwritableFolderWritesNothingAndSaysSo) {
   const ProgramRun run = RunProgram({"--export", (disk.Folder() / "song.wav").string()});
   EXPECT_EQ(run.exitCode, 1) << run.errors;
   EXPECT_NE(run.errors.find("song_000.wav"), std::string::npos) << "names no file: " << run.errors;
+  const std::string first = (disk.Folder() / "song_000.wav").string();
+  EXPECT_TRUE(Contains(run.errors, "001/004 could not write " + first + ": " + ReadOnly + "\n")) << run.errors;
+  EXPECT_TRUE(Contains(run.errors, "4 of 4 files could not be written, the first " + first + ": " + ReadOnly + "\n"))
+      << run.errors;
   fixture.ExpectInputsIntact(disk.Folder());
   EXPECT_EQ(FileNames(disk.Folder()), (std::vector<std::string>{"song.mvl", "song.wav"}));
 }
@@ -118,7 +145,9 @@ TEST(SaveOnFullDisk, OldLayoutSurvivesAndTheUserIsTold) {
 
     SaveLayout(session.editor, session.platform->editorServices);
 
-    EXPECT_EQ(session.Notices(), std::vector<std::string>{"missった"});
+    const std::string saveFile = (disk.Folder() / "song.mvl").string();
+    const std::string reason = readOnly ? ReadOnly : NoSpace;
+    EXPECT_EQ(session.Notices(), std::vector<std::string>{"missった\n" + saveFile + "：" + reason});
     EXPECT_TRUE(session.editor.savedDataExists);
     fixture.ExpectInputsIntact(disk.Folder());
     const std::vector<std::string> expected =
@@ -143,6 +172,10 @@ TEST(ExportOnFullDisk, TheEndNoticeCountsTheFailuresInsteadOfDone) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0], "処理完了");
   EXPECT_NE(notices[0].find("song_"), std::string::npos) << "names no file: " << notices[0];
+  const std::vector<std::string> missing = MissingSlices(disk.Folder());
+  ASSERT_FALSE(missing.empty()) << "the disk did not fill up";
+  EXPECT_EQ(notices[0], std::to_string(missing.size()) + "個のファイルを書き込めませんでした。\n最初のファイル：" +
+                            missing[0] + "\n理由：" + NoSpace);
   fixture.ExpectInputsIntact(disk.Folder());
   ExpectOnlyWholeSlices(disk.Folder(), {"song.wav", "song.mvl", "filler.bin"});
 }

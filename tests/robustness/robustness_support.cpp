@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +52,16 @@ std::string Quote(const std::string& s) {
 }
 }  // namespace
 
-ProgramRun RunProgram(const std::vector<std::string>& args, int seconds) {
+ProgramRun RunProgram(const std::vector<std::string>& args, int seconds,
+                      const std::vector<std::string>& environment) {
   const std::filesystem::path errors = FreshFolder("run-errors") / "stderr.txt";
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
-  std::string command = "timeout -k 5 ";
+  std::string command = "env";
+  for (const std::string& change : environment) {
+    command += ' ';
+    command += Quote(change);
+  }
+  command += " timeout -k 5 ";
   command += std::to_string(seconds);
   command += ' ';
   command += Quote(MORVELANII_PROGRAM);
@@ -65,8 +72,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, int seconds) {
   command += " >/dev/null 2>";
   command += Quote(errors.string());
   command += " </dev/null";
+  const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   ProgramRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   // timeout passes a fatal signal on as 128 + the signal's number
   run.signalled = WIFSIGNALED(status) || (run.exitCode > 128 && run.exitCode != 124);

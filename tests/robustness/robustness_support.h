@@ -26,9 +26,13 @@ struct ProgramRun {
   int exitCode = -1;     // the program's exit code; 124 when it ran out of time
   bool signalled = false;
   std::string errors;    // what it wrote to stderr
+  double seconds = 0;    // how long it ran
 };
-// Runs the program with the arguments, at most `seconds` long.
-ProgramRun RunProgram(const std::vector<std::string>& args, int seconds = 60);
+// Runs the program with the arguments, at most `seconds` long, its
+// environment changed by `environment`, arguments of env(1) ("-u", "NAME",
+// "NAME=value").
+ProgramRun RunProgram(const std::vector<std::string>& args, int seconds = 60,
+                      const std::vector<std::string>& environment = {});
 
 // A tmpfs of `bytes` mounted for the test (root only); Mounted() false otherwise.
 class SmallDisk {

@@ -68,10 +68,11 @@ const ShapeCase ShapeCases[] = {
      {0, 0, 14, 14, 30, 30, 36, 0, 0, -14, -11, -3}, 20},
     {"stereo negative start", 630, 2, Stereo, -3, 4, 0,
      {0, 0, 7, 7, 10, 10, 10, 10, 20, 20, 30, 30, 40, -5}, 20},
-    // Every pass works on the first value of a frame; the others stay silent.
-    {"three channels fill only the first", 630, 3,
-     {100, 7, 7, 200, 7, 7, 300, 7, 7, 400, 7, 7, 500, 7, 7, 600, 7, 7, -5, 7, 7}, 1, 3, 7,
-     {0, 0, 0, 212, 0, 0, 400, 0, 0, 460, 0, 0, 424, 0, 0}, 33},
+    // Each channel is shaped as the first: the first turns at its crossing
+    // (frame 5 skipped), the others, never crossing, fade out to the end.
+    {"three channels each shaped as the first", 630, 3,
+     {100, 7, -7, 200, 7, -7, 300, 7, -7, 400, 7, -7, 500, 7, -7, 600, 7, -7, -5, 7, -7}, 1, 3, 7,
+     {0, 0, 0, 212, 4, -4, 400, 7, -7, 460, 6, -6, 424, 4, -4, 0, 2, -2}, 30},
 };
 
 TEST(ShapeSlice, Cases) {
@@ -173,6 +174,21 @@ TEST(CutSilence, StereoGroupIsOneFrameWithEitherValueLoud) {
   EXPECT_TRUE(CutSilence(record, -48));
   EXPECT_EQ(record.entryCount, 4 * (50 + 11025));
   EXPECT_EQ(record.entries[4 * 50 + 2], -300);
+}
+
+TEST(CutSilence, FadesEveryChannelOfAThreeChannelRecordOnce) {
+  // Channel 2 alone is loud, at frame 10; every channel fades from there.
+  std::vector<std::int32_t> values(3 * 20000, 200);
+  values[3 * 10 + 2] = 1000;
+  SoundClip record = Clip(44100, 3, values);
+  EXPECT_TRUE(CutSilence(record, -48));
+  const std::vector<std::int32_t> kept = Values(record);
+  ASSERT_GE(kept.size(), 3u * (10 + 3676));
+  EXPECT_EQ(kept[3 * 10 + 2], 1000) << "cos 0°";
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_EQ(kept[3 * 9 + channel], 200) << "before the fade";
+    EXPECT_EQ(kept[3 * (10 + 3675) + channel], 173) << "200 × cos 30°, channel " << channel;
+  }
 }
 
 TEST(CutSilence, TooShortOrSilentRecordEmpties) {

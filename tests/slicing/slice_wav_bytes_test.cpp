@@ -43,7 +43,8 @@ struct SoundShape {
 const SoundShape Shapes[] = {
     {630, 16, 1, 40},     {630, 16, 2, 40},      {8000, 16, 1, 3000},  {8000, 16, 2, 3000},
     {44100, 16, 2, 30000}, {44100, 16, 1, 30000}, {22050, 16, 3, 2000}, {11025, 8, 1, 500},
-    {44100, 16, 2, 0},    {315, 16, 2, 5},
+    {44100, 16, 2, 0},    {315, 16, 2, 5},       {48000, 16, 6, 4000}, {8000, 16, 3, 3000},
+    {630, 16, 5, 40},
 };
 
 // Slice bounds for a sound of `frames` frames: the edges first, then random ones.
@@ -82,7 +83,7 @@ TEST(SliceWavBytes, SameBytesAsTheRecordPath) {
 // or (ends 13944..13947) just at the distance where the fade starts to apply.
 TEST(SliceWavBytes, SameBytesWhereTheSilenceFadeRuns) {
   std::vector<std::uint8_t> buffer;
-  for (const int channels : {1, 2}) {
+  for (const int channels : {1, 2, 3, 6}) {
     SoundClip source = MakeEmptySound(44100, 40000, 16, channels);
     for (std::int32_t i = 0; i < source.entryCount; i += 2) {
       const std::int64_t frame = i / (2 * channels);
@@ -96,6 +97,33 @@ TEST(SliceWavBytes, SameBytesWhereTheSilenceFadeRuns) {
           ASSERT_EQ(buffer, ReferenceWav(source, -20, endFrame, tailMs, silenceDb))
               << channels << " channels, end " << endFrame << ", tail " << tailMs << " ms, " << silenceDb << " dB";
         }
+  }
+}
+
+// Six channels, each its own level: every slice holds every channel, its
+// middle frames exactly the sound's, and its data ends on a whole frame.
+TEST(SliceWavBytes, SixChannelsKeepEveryChannel) {
+  constexpr int channels = 6;
+  SoundClip source = MakeEmptySound(48000, 9000, 16, channels);
+  for (std::int32_t i = 0; i < source.entryCount; i += 2) {
+    const int channel = (i / 2) % channels;
+    const std::int64_t frame = i / (2 * channels);
+    source.entries[i] = (channel + 1) * 1000 * (frame % 2 == 0 ? 1 : -1);
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const std::int32_t silenceDb : {0, -48}) {
+    SliceWavBytes(source, 1000, 5000, 40, silenceDb, bytes);
+    ASSERT_GT(bytes.size(), 44u);
+    const std::size_t data = bytes.size() - 44;
+    EXPECT_EQ(data % (2 * channels), 0u) << "whole frames";
+    EXPECT_EQ(bytes[22], channels);
+    for (std::int64_t frame = 500; frame < 3000; ++frame)
+      for (int channel = 0; channel < channels; ++channel) {
+        const std::size_t at = 44 + static_cast<std::size_t>(frame * channels + channel) * 2;
+        const auto value = static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+        ASSERT_EQ(value, source.entries[static_cast<std::size_t>(((1000 + frame) * channels + channel) * 2)])
+            << "frame " << frame << ", channel " << channel << ", silence " << silenceDb;
+      }
   }
 }
 

@@ -38,7 +38,7 @@ TEST(DemoLoop, HitsLandOnTheBeats) {
 
 TEST(DemoLoop, WrittenFileLoadsBackWholeBars) {
   const auto file = FreshTestFolder() / "demo.wav";
-  ASSERT_TRUE(WriteDemoLoop(file.string()));
+  ASSERT_TRUE(WriteDemoLoop(file.string()).Ok());
   const SoundLoadResult loaded = LoadSound(file.string());
   ASSERT_TRUE(loaded.clip.has_value());
   EXPECT_EQ(loaded.clip->FrameCount(), 16 * kFramesPerBeat);

@@ -51,6 +51,14 @@ std::vector<WavCase> WavCases() {
   std::vector<std::uint8_t> metadata = {'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 9, 0, 0, 0};
   for (char c : std::string("Metadata")) metadata.push_back(static_cast<std::uint8_t>(c));
   metadata.insert(metadata.end(), {0, 0});
+  // A data chunk left open, size 0, with its samples behind it.
+  const auto unclosed = [](const std::vector<std::uint8_t>& behind) {
+    auto file = RiffWave({{"fmt ", FormatBody(1, 2, 44100, 16)}, {"data", {}}});
+    file.insert(file.end(), behind.begin(), behind.end());
+    return file;
+  };
+  // Bytes that spell an id but whose size runs past the file: samples, not a chunk.
+  const std::vector<std::uint8_t> idLike = {'a', 'b', 'c', 'd', 0x00, 0x00, 0x00, 0x80};
 
   return {
       {"Canonical16BitStereo", CanonicalWav(2, 44100, 16, kStereoData), 2, 44100, kStereoValues},
@@ -92,6 +100,16 @@ std::vector<WavCase> WavCases() {
        2, 44100, ValueForm({-1, -32768})},
       {"HugeDataSizeInASmallFile", WithDataSize(CanonicalWav(2, 44100, 16, kStereoData), 0x7FFFFFFF), 2, 44100,
        kStereoValues},
+      {"DataSizeZeroWithSamplesBehindReadsToTheEnd", WithDataSize(CanonicalWav(2, 44100, 16, kStereoData), 0), 2,
+       44100, kStereoValues},
+      {"DataSizeZeroWithFewerBytesBehindThanAChunkHeader", unclosed(Pcm16Bytes({5, -5})), 2, 44100, ValueForm({5, -5})},
+      {"DataSizeZeroWithSamplesThatSpellAnId", unclosed(idLike), 2, 44100,
+       ValueForm({'a' | 'b' << 8, 'c' | 'd' << 8, 0, -32768})},
+      {"DataSizeZeroAtTheEndIsEmpty", unclosed({}), 2, 44100, {}},
+      {"DataSizeZeroBeforeAnotherChunkIsEmpty",
+       RiffWave({{"fmt ", FormatBody(1, 2, 44100, 16)}, {"data", {}}, {"LIST", metadata}}), 2, 44100, {}},
+      {"DataSizeZeroBeforeTheFormatIsEmpty", RiffWave({{"data", {}}, {"fmt ", FormatBody(1, 1, 22050, 16)}}), 1, 22050,
+       {}},
       {"UnpairedLastByteIsDropped", CanonicalWav(1, 44100, 16, {0x01, 0x00, 0x7F}), 1, 44100, ValueForm({1})},
   };
 }
@@ -164,10 +182,28 @@ TEST_P(LoadUnusable, GivesNoClipAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadUnusable, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadSoundFile, MissingFileOrFolderCannotBeOpened) {
+TEST(LoadSoundFile, OnlyARegularFileIsOpenedAndARefusalSaysWhy) {
   const auto folder = FreshTestFolder();
-  EXPECT_EQ(LoadSound((folder / "absent.wav").string()).error, SoundLoadError::CannotOpen);
-  EXPECT_EQ(LoadSound(folder.string()).error, SoundLoadError::CannotOpen);
+  ASSERT_TRUE(MakeFifo(folder / "fifo.wav"));
+  struct Case {
+    std::filesystem::path path;
+    SoundLoadError error;
+    std::string reason;
+  } cases[] = {
+      {folder / "absent.wav", SoundLoadError::CannotOpen, "No such file or directory"},
+      {folder, SoundLoadError::NotRegularFile, "not a regular file"},
+      {folder / "fifo.wav", SoundLoadError::NotRegularFile, "not a regular file"},
+      {"/dev/zero", SoundLoadError::NotRegularFile, "not a regular file"},
+  };
+  FifoWatchdog watchdog(folder / "fifo.wav", 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const SoundLoadResult result = LoadSound(c.path.string());
+    EXPECT_FALSE(result.clip.has_value());
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.file.Reason(), c.reason);
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the load waited for a writer of the FIFO";
 }
 
 struct OggCase {
@@ -226,7 +262,7 @@ TEST(LoadSoundFile, LoadWriteLoadRoundTrip) {
 
   const SoundLoadResult first = LoadSound((folder / "in.wav").string());
   ASSERT_TRUE(first.clip.has_value());
-  ASSERT_TRUE(WriteWav(*first.clip, (folder / "out.wav").string()));
+  ASSERT_TRUE(WriteWav(*first.clip, (folder / "out.wav").string()).Ok());
   const SoundLoadResult second = LoadSound((folder / "out.wav").string());
   ASSERT_TRUE(second.clip.has_value());
 

@@ -3,6 +3,8 @@
 // odd lengths, damaged streams and failed reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "fixtures/ogg_fixtures.h"
@@ -187,7 +189,7 @@ TEST(OggInParts, CleanStreamIsDecodedInPartsDamagedOneByTheFirstDecoderAlone) {
     entries.reserve(static_cast<std::size_t>(announced * 4));
     OggInParts parts(first.File(), bytes, announced, 4, 3, 4099, entries);
     ASSERT_TRUE(parts.Started());
-    EXPECT_TRUE(ogg_decode::DecodeStream(first.File(), parts));
+    EXPECT_EQ(ogg_decode::DecodeStream(first.File(), parts), ogg_decode::DecodeEnd::StreamEnded);
     EXPECT_EQ(parts.Done(), isClean);
     const std::int64_t decoded = parts.Finish();
 
@@ -197,6 +199,66 @@ TEST(OggInParts, CleanStreamIsDecodedInPartsDamagedOneByTheFirstDecoderAlone) {
     ASSERT_LE(decoded, plain.clip->entryCount);
     entries.resize(static_cast<std::size_t>(plain.clip->entryCount), 0);
     EXPECT_EQ(entries, plain.clip->entries);
+  }
+}
+
+// A chained file: the links' bytes one after the other, each its own stream.
+struct ChainLink {
+  int channels;
+  long rate;
+  long frames;
+};
+
+std::vector<std::uint8_t> ChainedOgg(const std::vector<ChainLink>& links) {
+  std::vector<OggVorbisSettings> settings;
+  for (const ChainLink& link : links)
+    settings.push_back({link.channels, link.rate, link.frames, 0.3f, static_cast<int>(settings.size()) + 1});
+  return EncodeChainedOggVorbis(
+      settings, [](long frame, int channel) { return 0.3f * std::sin(frame * (0.01f + 0.004f * channel)); });
+}
+
+// Links of the first link's format load whole, split or not; a link of
+// another format ends the record where its run of matching links ends.
+TEST(ChainedOgg, LinksOfTheFirstFormatLoadWholeAndAnotherFormatEndsTheRecord) {
+  const struct Case {
+    const char* name;
+    std::vector<ChainLink> links;
+    std::size_t linksRead;
+    LinksLeftOut leftOut;
+  } cases[] = {
+      {"two links alike", {{2, 44100, 30000}, {2, 44100, 45000}}, 2, {}},
+      {"a second link of another rate and channels", {{2, 44100, 30000}, {1, 22050, 20000}}, 1, {2, 22050, 1, 20000}},
+      {"two alike, then another rate", {{1, 32000, 25000}, {1, 32000, 17000}, {1, 48000, 9000}}, 2, {3, 48000, 1, 9000}},
+  };
+  const auto folder = FreshTestFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / "chain.ogg";
+    WriteFileBytes(file, ChainedOgg(c.links));
+    const SoundLoadResult plain = LoadSound(file.string(), OneThread());
+    ASSERT_TRUE(plain.clip.has_value());
+
+    // The values are each link's own, one after the other.
+    std::vector<std::int32_t> expected;
+    for (std::size_t k = 0; k < c.linksRead; ++k) {
+      WriteFileBytes(folder / "link.ogg", ChainedOgg({c.links[k]}));
+      const SoundLoadResult link = LoadSound((folder / "link.ogg").string(), OneThread());
+      ASSERT_TRUE(link.clip.has_value());
+      expected.insert(expected.end(), link.clip->entries.begin(),
+                      link.clip->entries.begin() + c.links[k].frames * c.links[k].channels * 2);
+    }
+    EXPECT_EQ(plain.clip->sampleRate, c.links[0].rate);
+    EXPECT_EQ(plain.clip->channels, c.links[0].channels);
+    ASSERT_EQ(plain.clip->entryCount, static_cast<std::int32_t>(expected.size()) + 8192);
+    const auto differs = std::mismatch(expected.begin(), expected.end(), plain.clip->entries.begin());
+    EXPECT_EQ(differs.first, expected.end()) << "first difference at entry " << (differs.first - expected.begin())
+                                             << " of " << expected.size();
+    EXPECT_EQ(plain.leftOut.firstLink, c.leftOut.firstLink);
+    EXPECT_EQ(plain.leftOut.sampleRate, c.leftOut.sampleRate);
+    EXPECT_EQ(plain.leftOut.channels, c.leftOut.channels);
+    EXPECT_EQ(plain.leftOut.frames, c.leftOut.firstLink > 0 ? c.leftOut.frames : -1);
+
+    ExpectSameRecord(LoadSound(file.string(), Split(3, 4099)), plain);
   }
 }
 

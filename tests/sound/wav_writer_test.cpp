@@ -91,17 +91,17 @@ TEST(WriteWavFile, WritesTheBytesAndReportsFailure) {
   SoundClip record = RecordWithEntries(44100, 2, 4000);
   record.entries[0] = 1234;
   const auto file = folder / "slice_000.wav";
-  ASSERT_TRUE(WriteWav(record, file.string()));
+  ASSERT_TRUE(WriteWav(record, file.string()).Ok());
   EXPECT_EQ(ReadFileBytes(file), WavFileBytes(record));
 
-  EXPECT_FALSE(WriteWav(record, (folder / "no-such-folder" / "x.wav").string()));
-  EXPECT_FALSE(WriteWav(record, folder.string()));  // a folder, not a file
+  EXPECT_EQ(WriteWav(record, (folder / "no-such-folder" / "x.wav").string()).Reason(), "No such file or directory");
+  EXPECT_EQ(WriteWav(record, folder.string()).Reason(), "Is a directory");  // a folder, not a file
 }
 
 TEST(WriteWavFile, FullDeviceIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const SoundClip record = RecordWithEntries(44100, 2, 1 << 16);
-  EXPECT_FALSE(WriteWav(record, "/dev/full"));
+  EXPECT_EQ(WriteWav(record, "/dev/full").Reason(), "No space left on device");
 }
 
 }  // namespace

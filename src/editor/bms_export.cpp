@@ -1,0 +1,107 @@
+#include "editor/bms_export.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "base/byte_file.h"
+#include "base/format_text.h"
+#include "base/shift_jis.h"
+#include "base/sound_path.h"
+#include "editor/object_data.h"
+#include "editor/slice_export.h"
+#include "slicing/slice_frames.h"
+
+namespace {
+
+// The part after the last folder separator.
+std::string LastPathPart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::int32_t HighestNumberOf(const BmsChart& chart) {
+  return chart.slices.empty() ? 0 : chart.slices.back().wavNumber;
+}
+
+// Asks for base 62 when the numbers pass ZZ; false when the chart is not to be written.
+bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
+  const std::int32_t highest = HighestNumberOf(chart);
+  if (!NeedsBase62(chart)) return true;
+  if (highest > HighestBmsNumber(true)) {
+    services.Tell(FormatText("WAV番号がzz（%d）を超えるので、\nBMSファイルを書き出しませんでした。（最後の番号：%d）",
+                             HighestBmsNumber(true), highest));
+    return false;
+  }
+  if (!services.Ask(FormatText("WAV番号がZZを超えます（最後の番号：%d）。\n#BASE 62 で書き出しますか？\n"
+                               "（36進数のプレイヤーでは番号が重なります）",
+                               highest)))
+    return false;
+  chart.base62 = true;
+  return true;
+}
+
+// The chart's slice files not beside it yet (an export in another format, or none).
+int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
+  int missing = 0;
+  for (std::size_t k = 0; k < chart.slices.size(); ++k)
+    if (!RegularFileOpens(SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension())))
+      ++missing;
+  return missing;
+}
+
+}  // namespace
+
+std::string BmsFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bms"; }
+
+BmsChart ChartOf(const SliceEditor& editor) {
+  BmsChart chart;
+  chart.bpm100 = editor.Bpm100();
+  if (!editor.sound) return chart;
+  chart.title = LastPathPart(SoundPathBase(editor.sound->path));
+  std::vector<std::int32_t> ticks = {0};
+  for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks)) ticks.push_back(tick);
+  std::int32_t number = FirstWavNumber(editor);
+  for (std::size_t k = 0; k < ticks.size(); ++k) {
+    const std::string file = SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension());
+    chart.slices.push_back({ticks[k], number, LastPathPart(file)});
+    number = NextWavNumber(editor, number);
+  }
+  return chart;
+}
+
+bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
+
+BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
+  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return {BmsWriteError::NumbersTooHigh, ""};
+  const std::optional<std::string> text = Utf8ToShiftJis(BmsChartText(chart));
+  if (!text) return {BmsWriteError::NotShiftJis, ""};
+  const FileResult written = ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end()));
+  if (!written.Ok()) return {BmsWriteError::CannotWrite, written.Reason()};
+  return {};
+}
+
+void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
+  if (!editor.sound) return;
+  if (!services.Ask("BMSファイルを書き出しますか？")) return;
+  BmsChart chart = ChartOf(editor);
+  if (!SettleNumberBase(chart, services)) return;
+  if (!Utf8ToShiftJis(BmsChartText(chart))) {
+    services.Tell("ファイル名にShift_JISで書けない文字があるので、\nBMSファイルを書き出しませんでした。\n" + chart.title);
+    return;
+  }
+  const std::string fileName = BmsFileName(editor.sound->path);
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(fileName, error)) && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
+    return;
+  const BmsWriteResult written = WriteBmsChart(chart, fileName);
+  if (written.error != BmsWriteError::None) {
+    services.Tell("BMSファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.reason);
+    return;
+  }
+  const int missing = MissingSliceFiles(editor, chart);
+  services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
+                (missing == 0 ? std::string()
+                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)));
+}

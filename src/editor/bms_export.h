@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "editor/bms_chart.h"
+#include "editor/editor_services.h"
+#include "editor/slice_editor.h"
+
+// "<sound path without its last four characters>.bms".
+std::string BmsFileName(const std::string& soundPath);
+
+// The chart of the editor's slices as the export writes them in the current
+// output format: a note at each slice's marker (tick 0 for the first),
+// numbered as the clipboard text numbers the markers; the title is the
+// sound's file name without its extension. `base62` is left off.
+BmsChart ChartOf(const SliceEditor& editor);
+
+// Past ZZ: the chart's numbers need base 62.
+bool NeedsBase62(const BmsChart& chart);
+
+enum class BmsWriteError {
+  None,
+  NumbersTooHigh,   // past what two digits of the chart's base spell
+  NotShiftJis,      // a name Shift_JIS cannot write
+  CannotWrite,      // the file could not be written (an old one stays as it was)
+};
+
+struct BmsWriteResult {
+  BmsWriteError error = BmsWriteError::None;
+  std::string reason;  // the system's, when the file could not be written
+};
+
+// Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
+BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName);
+
+// Key L: asks, checks that the names can be written in Shift_JIS and the
+// numbers in two digits (asking to switch to base 62 past ZZ), asks again
+// before replacing an existing file, writes the chart beside the slices and
+// tells how it went.
+void WriteBmsFile(const SliceEditor& editor, EditorServices& services);

@@ -1,0 +1,67 @@
+#include "editor/stale_slices.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "base/byte_file.h"
+#include "base/format_text.h"
+#include "base/sound_path.h"
+
+namespace {
+
+// The slice number of `name` when it is exactly "<prefix>NNN.wav" or ".ogg"
+// as "%03d" writes NNN.
+std::optional<int> SliceNumberOf(const std::string& name, const std::string& prefix) {
+  if (name.size() < prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::string extension = name.substr(name.size() - 4);
+  if (extension != ".wav" && extension != ".ogg") return std::nullopt;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int number = std::stoi(digits);
+  if (FormatText("%03d", number) != digits) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int sliceCount) {
+  namespace fs = std::filesystem;
+  const fs::path base(SoundPathBase(soundPath));
+  const std::string prefix = base.filename().string() + "_";
+  const fs::path folder = base.has_parent_path() ? base.parent_path() : fs::path(".");
+  std::vector<std::string> stale;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code statusError;
+    if (!fs::is_regular_file(entry->symlink_status(statusError)) || statusError) continue;
+    const std::string name = entry->path().filename().string();
+    const std::optional<int> number = SliceNumberOf(name, prefix);
+    if (number && *number >= sliceCount) stale.push_back((base.parent_path() / name).string());
+  }
+  std::sort(stale.begin(), stale.end());
+  return stale;
+}
+
+void TellExportEnd(const std::string& notice, const std::string& soundPath, int sliceCount,
+                   EditorServices& services) {
+  const std::vector<std::string> stale = StaleSliceFiles(soundPath, sliceCount);
+  if (stale.empty()) {
+    services.Tell(notice);
+    return;
+  }
+  const std::string name = std::filesystem::path(stale.front()).filename().string();
+  const std::string count = FormatText("%d", static_cast<int>(stale.size()));
+  if (!services.Ask(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
+                    " など）。\n削除しますか？"))
+    return;
+  int kept = 0;
+  for (const std::string& file : stale) {
+    RemoveFileOnly(file);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) ++kept;
+  }
+  if (kept > 0) services.Tell(FormatText("%d個のファイルを削除できませんでした。", kept));
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Interleaved 16-bit samples of `channels` channels from `fromRate` to
+// `toRate` with libsoxr at its very high quality (linear phase), rounded to
+// 16 bits (clamped, no dither, so the same samples give the same result):
+// round(frames × toRate ÷ fromRate) frames, the filter's delay taken out.
+// `out` is refilled (its capacity kept); the samples as they are when the
+// rates are equal; empty when a rate or the channel count is 0 or below or
+// the resampler fails. Each thread keeps its last resampler, so the filter
+// is designed once for a run of slices of one sound.
+void ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, int fromRate, int toRate,
+                        std::vector<std::int16_t>& out);
+
+// The same, into a new vector.
+std::vector<std::int16_t> ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, int fromRate,
+                                             int toRate);

@@ -1,0 +1,120 @@
+#include "base/byte_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::uint8_t> kBytes = {1, 2, 3};
+
+TEST(ByteFile, ReadsARegularFileAndALinkToOne) {
+  const fs::path folder = FreshTestFolder();
+  ASSERT_TRUE(WriteWholeFile((folder / "a.bin").string(), kBytes).Ok());
+  fs::create_symlink(folder / "a.bin", folder / "link.bin");
+  for (const char* name : {"a.bin", "link.bin"}) {
+    const BytesRead read = ReadWholeFile((folder / name).string());
+    EXPECT_TRUE(read.result.Ok()) << name << ": " << read.result.Reason();
+    EXPECT_EQ(read.bytes, kBytes) << name;
+    EXPECT_TRUE(RegularFileOpens((folder / name).string())) << name;
+  }
+}
+
+// Each refusal carries the system's reason, caught where the call failed.
+TEST(ByteFile, ReadingAnythingButARegularFileSaysWhyAndNeverWaits) {
+  const fs::path folder = FreshTestFolder();
+  WriteFileBytes(folder / "file", kBytes);
+  fs::create_directory(folder / "folder");
+  ASSERT_TRUE(MakeFifo(folder / "fifo"));
+  struct Case {
+    fs::path path;
+    std::string reason;
+    bool notRegular;
+  } cases[] = {
+      {folder / "absent", "No such file or directory", false},
+      {folder / "file" / "below", "Not a directory", false},
+      {folder / "folder", "not a regular file", true},
+      {folder / "fifo", "not a regular file", true},
+      {"/dev/null", "not a regular file", true},
+  };
+  FifoWatchdog watchdog(folder / "fifo", 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const BytesRead read = ReadWholeFile(c.path.string());
+    EXPECT_FALSE(read.result.Ok());
+    EXPECT_EQ(read.result.Reason(), c.reason);
+    EXPECT_EQ(read.result.NotRegularFile(), c.notRegular);
+    EXPECT_TRUE(read.bytes.empty());
+    EXPECT_FALSE(RegularFileOpens(c.path.string()));
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "a read waited for a writer of the FIFO";
+}
+
+TEST(ByteFile, AWriteThatFailsSaysWhy) {
+  const fs::path folder = FreshTestFolder();
+  WriteFileBytes(folder / "file", kBytes);
+  fs::create_directory(folder / "folder");
+  struct Case {
+    fs::path path;
+    std::string reason;
+  } cases[] = {
+      {folder / "absent" / "x.bin", "No such file or directory"},
+      {folder / "file" / "x.bin", "Not a directory"},
+      {folder / "folder", "Is a directory"},
+      {"/dev/full", "No space left on device"},  // the bytes find no room only when flushed at the close
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    if (c.path == "/dev/full" && !fs::exists(c.path)) continue;
+    const FileResult written = WriteWholeFile(c.path.string(), kBytes);
+    EXPECT_FALSE(written.Ok());
+    EXPECT_EQ(written.Reason(), c.reason);
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "file"), kBytes);
+}
+
+TEST(ByteFile, AFailedReplacementKeepsTheOldFileAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& target)> obstacle;
+    std::string reason;
+  } cases[] = {
+      // The temporary file cannot be made: a folder full of things stands in its place.
+      {"temporary", [](const fs::path& target) {
+         fs::create_directories(target.string() + ".tmp/inside");
+       }, "Is a directory"},
+      // The rename fails: the target is a folder that is not empty.
+      {"rename", [](const fs::path& target) {
+         fs::create_directories(target / "inside");
+       }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = FreshTestFolder() / c.name;
+    fs::create_directories(folder);
+    const fs::path target = folder / "song.mvl";
+    c.obstacle(target);
+    const FileResult replaced = ReplaceWholeFile(target.string(), kBytes);
+    EXPECT_FALSE(replaced.Ok());
+    EXPECT_EQ(replaced.Reason(), c.reason);
+    if (std::string(c.name) == "rename") {
+      EXPECT_FALSE(fs::exists(target.string() + ".tmp")) << "the temporary file was left behind";
+    }
+  }
+}
+
+TEST(ByteFile, AReplacementTakesThePlaceOfTheOldFile) {
+  const fs::path target = FreshTestFolder() / "song.mvl";
+  WriteFileBytes(target, {9, 9, 9, 9});
+  EXPECT_TRUE(ReplaceWholeFile(target.string(), kBytes).Ok());
+  EXPECT_EQ(ReadFileBytes(target), kBytes);
+  EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "base/sound_path.h"
+
+#include <gtest/gtest.h>
+
+TEST(SoundPathBase, DropsTheLastFourCharactersNeverPartOfOne) {
+  struct Case {
+    std::string path;
+    std::string base;
+  } cases[] = {
+      {"loop.wav", "loop"},
+      {"/home/me/kit/loop.ogg", "/home/me/kit/loop"},
+      {"ドラムループ", "ドラ"},                   // no extension: whole characters go
+      {"/音/ドラム.wav", "/音/ドラム"},
+      {"a\xF0\x9F\x8E\xB5.wav", "a\xF0\x9F\x8E\xB5"},  // a four-byte character stays whole
+      {"\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+      {"wav", "wav"},                             // fewer than four: kept whole
+      {"ループ", "ループ"},
+      {".wav", ""},
+      {"", ""},
+      // Bytes that are not UTF-8 count one each.
+      {"ab\xFF\xFE" "cd", "ab"},
+      {"name\xE3\x83", "na"},                     // a character cut short: two stray bytes
+      {"x\xC0\xAF" "wa", "x"},                     // an overlong form: two stray bytes
+      {"k\xED\xA0\x80", ""},                       // a surrogate: three stray bytes, four characters with k
+  };
+  for (const Case& c : cases) EXPECT_EQ(SoundPathBase(c.path), c.base) << testing::PrintToString(c.path);
+}

@@ -1,0 +1,98 @@
+#include "editor/stale_slices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+std::vector<std::string> Names(const std::vector<std::string>& paths) {
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.push_back(fs::path(path).filename().string());
+  return names;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder after a longer export, with look-alikes that are no slices of it.
+fs::path FolderAfterALongerExport() {
+  const fs::path folder = FreshTestFolder();
+  for (const char* name :
+       {"loop.wav", "loop_000.wav", "loop_001.wav", "loop_002.wav", "loop_003.wav", "loop_004.wav", "loop_004.ogg",
+        "loop_1000.wav", "loop_0004.wav", "loop_003.wav.bak", "loop_003.WAV", "loop_03.wav", "loop_x03.wav",
+        "loop_-03.wav", "otherloop_005.wav", "loop_005.mp3", "loop.bms"})
+    Touch(folder / name);
+  fs::create_directory(folder / "loop_007.wav");
+  fs::create_symlink(folder / "loop.wav", folder / "loop_008.wav");
+  return folder;
+}
+
+const std::vector<std::string> StaleAfterThree = {"loop_003.wav", "loop_004.ogg", "loop_004.wav", "loop_1000.wav"};
+
+TEST(StaleSliceFiles, OnlyRegularFilesNamedExactlyAsALaterSlice) {
+  const fs::path folder = FolderAfterALongerExport();
+  const std::string sound = (folder / "loop.wav").string();
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 3)), StaleAfterThree);
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 5)), std::vector<std::string>{"loop_1000.wav"});
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 1001)), std::vector<std::string>{});
+  EXPECT_EQ(StaleSliceFiles((folder / "missing" / "loop.wav").string(), 0), std::vector<std::string>{});
+}
+
+// Key M over the folder: the end notice asks; no keeps every file, yes
+// removes the stale ones alone.
+TEST(StaleSliceFiles, TheEndNoticeAsksAndOnlyYesDeletes) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    const fs::path folder = FolderAfterALongerExport();
+    const std::vector<std::string> before = FilesIn(folder);
+    Session session;
+    SoundClip clip = SoundLastingTicks(960);
+    clip.path = (folder / "loop.wav").string();
+    session.LoadSound(std::move(clip));
+    session.Editor().layout.markers[192] = 1;
+    session.Editor().layout.markers[384] = 1;  // three slices
+    session.Answer(true);
+    session.Answer(yes);
+    session.Tap(key::M);
+    ASSERT_EQ(session.dialogs.shown.size(), 2u);
+    EXPECT_EQ(session.dialogs.shown[1].text,
+              "処理完了\n\n以前の書き出しのファイルが4個残っています（loop_003.wav など）。\n削除しますか？");
+    EXPECT_TRUE(session.dialogs.shown[1].question);
+    std::vector<std::string> expected = before;
+    if (yes)
+      for (const std::string& name : StaleAfterThree) expected.erase(std::find(expected.begin(), expected.end(), name));
+    EXPECT_EQ(FilesIn(folder), expected);
+    EXPECT_TRUE(fs::exists(folder / "loop.wav")) << "the link's target";
+  }
+}
+
+TEST(StaleSliceFiles, WithoutStaleFilesTheNoticeIsPlain) {
+  const fs::path folder = FreshTestFolder();
+  Session session;
+  SoundClip clip = SoundLastingTicks(960);
+  clip.path = (folder / "loop.wav").string();
+  session.LoadSound(std::move(clip));
+  session.Answer(true);
+  session.Tap(key::M);
+  ASSERT_EQ(session.dialogs.shown.size(), 2u);
+  EXPECT_EQ(session.dialogs.shown[1].text, "処理完了");
+  EXPECT_FALSE(session.dialogs.shown[1].question);
+}
+
+}  // namespace
