@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "editor/output_format.h"
 #include "editor/slice_layout.h"
 
 // What an undo step restores: the layout (the save file's document) and the
@@ -13,6 +14,7 @@ struct EditState {
   std::int32_t grid = 16;
   std::int32_t silenceDb = -48;
   bool ffNumbering = false;
+  OutputFormat outputFormat = OutputFormat::Wav;  // key O
 
   bool operator==(const EditState&) const = default;
 };

@@ -48,7 +48,7 @@ bool Move(SliceEditor& editor, std::deque<EditState>& from, std::deque<EditState
 }  // namespace
 
 EditState EditStateOf(const SliceEditor& editor) {
-  return {editor.layout, editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering};
+  return {editor.layout, editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering, editor.output.format};
 }
 
 void PutEditState(SliceEditor& editor, const EditState& state) {
@@ -57,6 +57,7 @@ void PutEditState(SliceEditor& editor, const EditState& state) {
   editor.grid = state.grid;
   editor.silenceDb = state.silenceDb;
   editor.ffNumbering = state.ffNumbering;
+  editor.output.format = state.outputFormat;
 }
 
 bool UndoEdit(SliceEditor& editor) { return Move(editor, editor.history.undo, editor.history.redo); }

@@ -17,7 +17,8 @@ namespace {
 // The save file's bytes of the layout, then the settings an undo also restores.
 std::vector<std::uint8_t> EditBytes(const SliceEditor& editor) {
   std::vector<std::uint8_t> bytes = SaveFileBytes(editor.layout);
-  for (std::int32_t value : {editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering ? 1 : 0}) {
+  for (std::int32_t value : {editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering ? 1 : 0,
+                             static_cast<std::int32_t>(editor.output.format)}) {
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
   }
@@ -82,6 +83,7 @@ TEST(Undo, EveryKindOfChangeIsOneStepRestoredByteForByte) {
       {"silence cut", [](UndoSession& s) { s.Tap(key::E); }},
       {"silence cut up", [](UndoSession& s) { s.Tap(key::R); }},
       {"FF numbering", [](UndoSession& s) { s.Tap(key::Digit0); }},
+      {"output format", [](UndoSession& s) { s.Tap(key::O); }},
       {"C clears", [](UndoSession& s) { s.Answer(true); s.Tap(key::C); }},
       {"B reads the clipboard",
        [](UndoSession& s) {
