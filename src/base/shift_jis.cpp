@@ -23,7 +23,8 @@ const std::vector<CodeOf>& CodesByCharacter() {
       for (std::size_t column = 0; column < ShiftJisTrailCount; ++column) {
         const std::uint16_t character = ShiftJisCharacters[row * ShiftJisTrailCount + column];
         if (character == 0) continue;
-        list.push_back({character, static_cast<std::uint16_t>(ShiftJisLeads[row] << 8 | (ShiftJisFirstTrail + column))});
+        const auto code = static_cast<std::uint16_t>(ShiftJisLeads[row] << 8 | (ShiftJisFirstTrail + column));
+        list.push_back({character, code});
       }
     // The JIS spellings, for text typed where they are the usual ones.
     for (const CodeOf alias : {CodeOf{0x301C, 0x8160}, CodeOf{0x2016, 0x8161}, CodeOf{0x2212, 0x817C},

@@ -93,7 +93,8 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
   }
   const std::string fileName = BmsFileName(editor.sound->path);
   std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(fileName, error)) && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(fileName, error));
+  if (exists && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
     return;
   const BmsWriteResult written = WriteBmsChart(chart, fileName);
   if (written.error != BmsWriteError::None) {

@@ -20,6 +20,10 @@ struct EditorServices {
 
   // The editor's questions, all titled "せんたく".
   bool Ask(const std::string& question) { return dialogs != nullptr && dialogs->AskYesNo(question, "せんたく"); }
+  // A question whose yes destroys something: Enter answers no.
+  bool AskDefaultNo(const std::string& question) {
+    return dialogs != nullptr && dialogs->AskYesNoDefaultNo(question, "せんたく");
+  }
   // A notice, "info." unless another title is given.
   void Tell(const std::string& text, const std::string& title = "info.") {
     if (dialogs != nullptr) dialogs->Notify(text, title);

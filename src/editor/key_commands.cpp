@@ -195,7 +195,8 @@ void UndoKeys(SliceEditor& editor, KeyboardInput& keys) {
 bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   const KeyboardInput& keys = services.keyboard;
   bool exportSawQuit = false;
-  if (keys.FirstPress(key::M) && editor.sound && services.Ask(std::string("全データを") + editor.output.Extension() + "に出力しますか？"))
+  if (keys.FirstPress(key::M) && editor.sound &&
+      services.Ask(std::string("全データを") + editor.output.Extension() + "に出力しますか？"))
     exportSawQuit = ExportAllSlices(editor, services);
   if (keys.FirstPress(key::C) && services.Ask("クリアしますか？\n（切断位置データの内容は破棄されます）"))
     editor.layout.markers.fill(0);

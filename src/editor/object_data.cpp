@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/format_text.h"
+#include "editor/bms_chart.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
 void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
   if (services.clipboard != nullptr) services.clipboard->SetText(ObjectDataText(editor));
   const std::int32_t last = LastWavNumber(editor);
-  if (last > HighestBase36Number)
+  if (last > HighestBmsNumber(false))
     services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
                              "36進数のBMSプレイヤーでは番号が重なります。",
                              last));

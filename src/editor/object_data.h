@@ -19,9 +19,6 @@ std::int32_t SkipPastF(std::int32_t number);
 std::int32_t FirstWavNumber(const SliceEditor& editor);
 std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number);
 
-// The highest number two base-36 digits write (ZZ).
-inline constexpr std::int32_t HighestBase36Number = 1295;
-
 // The header and one "101%08d%d\r\n" line per marker at 0..49151, numbered
 // from startNumber (with FF numbering when ffNumbering is on). Never cut short.
 std::string ObjectDataText(const SliceEditor& editor);

@@ -20,8 +20,6 @@ struct OutputSettings {
 
   bool IsOgg() const { return format == OutputFormat::Ogg || format == OutputFormat::Ogg44k; }
   bool Is44k() const { return format == OutputFormat::Wav44k || format == OutputFormat::Ogg44k; }
-  // The rate of the files for a sound of `soundRate`.
-  std::int32_t RateFor(std::int32_t soundRate) const { return Is44k() ? OutputRate44k : soundRate; }
   // "wav" or "ogg".
   const char* Extension() const { return IsOgg() ? "ogg" : "wav"; }
 };

@@ -54,7 +54,7 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
   }
   const std::string name = std::filesystem::path(stale.front()).filename().string();
   const std::string count = FormatText("%d", static_cast<int>(stale.size()));
-  if (!services.Ask(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
+  if (!services.AskDefaultNo(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
                     " など）。\n削除しますか？"))
     return;
   int kept = 0;

@@ -12,6 +12,7 @@
 std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int sliceCount);
 
 // The end notice of an export followed, when stale files remain, by the
-// question whether to delete them (nothing goes unless it is answered yes).
+// question whether to delete them (Enter answers no; nothing goes unless it
+// is answered yes).
 // Tells how many could not be deleted.
 void TellExportEnd(const std::string& notice, const std::string& soundPath, int sliceCount, EditorServices& services);

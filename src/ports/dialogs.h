@@ -8,6 +8,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // A question with yes and no; true only for yes.
   virtual bool AskYesNo(const std::string& text, const std::string& title) = 0;
+  // The same where yes would destroy something: Enter answers no. A shell
+  // without such a box asks as AskYesNo does.
+  virtual bool AskYesNoDefaultNo(const std::string& text, const std::string& title) { return AskYesNo(text, title); }
   // A notice with a single acknowledgement.
   virtual void Notify(const std::string& text, const std::string& title) = 0;
 };

@@ -154,7 +154,8 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
       line.writeBms = true;
       return std::nullopt;
     }
-    if (i + 1 >= args.size()) return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
+    if (i + 1 >= args.size())
+      return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
     const std::string& value = args[++i];
     if (arg == "--format") {
       format = value;

@@ -72,7 +72,7 @@ class TerminalProgress : public SliceExportProgress {
 
 const char* BmsReason(BmsWriteError error) {
   switch (error) {
-    case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest two digits of base 62 spell";
+    case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest that base 62 spells";
     case BmsWriteError::NotShiftJis: return "the sound's name has a character Shift_JIS cannot write";
     case BmsWriteError::CannotWrite: return "the file cannot be written";
     default: return "it cannot be written";

@@ -57,7 +57,7 @@ DialogBox::DialogBox(DialogKind kind, const std::string& text, const std::string
   const int lineStep = lineHeight_ + 2;
   const int buttonHeight = lineHeight_ + 10;
 
-  if (kind == DialogKind::Question) {
+  if (kind != DialogKind::Notice) {
     buttons_ = {{"はい(Y)", DialogAnswer::Yes, {}}, {"いいえ(N)", DialogAnswer::No, {}}};
   } else {
     buttons_ = {{"OK", DialogAnswer::Yes, {}}};
@@ -107,7 +107,8 @@ DialogAnswer DialogBox::OnKeyDown(int code) const {
   if (kind_ == DialogKind::Notice) {
     return enter || code == key::Escape || code == key::Space ? DialogAnswer::Yes : DialogAnswer::None;
   }
-  if (enter || code == key::Y) return DialogAnswer::Yes;
+  if (enter) return kind_ == DialogKind::QuestionDefaultNo ? DialogAnswer::No : DialogAnswer::Yes;
+  if (code == key::Y) return DialogAnswer::Yes;
   if (code == key::N || code == key::Escape) return DialogAnswer::No;
   return DialogAnswer::None;
 }

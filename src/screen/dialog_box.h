@@ -7,7 +7,8 @@
 
 // A modal question (yes/no) or notice (OK) drawn over the last shown frame.
 // The platform feeds it keys and clicks; it says when it is answered.
-enum class DialogKind { Question, Notice };
+// QuestionDefaultNo: Enter answers no (Y still yes).
+enum class DialogKind { Question, QuestionDefaultNo, Notice };
 enum class DialogAnswer { None, Yes, No };
 
 struct DialogRect {

@@ -4,6 +4,7 @@ import argparse
 import glob
 import os
 import subprocess
+import struct
 import sys
 import traceback
 import wave
@@ -145,6 +146,38 @@ def export_and_preview(d, tools):
     wait_for(lambda: os.path.exists(audio) and first in read_file(audio), "the slice's samples in the disk audio",
              timeout=60, poll=0.2)
 
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def chart_output(d, tools):
+    """O to OGG 44.1k, M, then L: Ogg slices at 44.1 kHz and a Shift_JIS chart that names them."""
+    write_wav(os.path.join(d.work, "ドラム.wav"), seconds=4.0, rate=48000, channels=2)
+    program = d.start_program(["ドラム.wav"], cwd=d.work)
+    program.wait_window()
+    d.offer_clipboard(object_data([0, 96, 192]))
+    program.keys("b")
+    program.answer("y")
+    program.keys("o", "o", "o")  # WAV 44.1k, OGG q5, OGG 44.1k
+    program.keys("m")
+    program.answer("y", more_boxes=1)  # 全データをoggに出力しますか？
+    program.answer("Return")  # 処理完了
+    for i in range(3):
+        path = os.path.join(d.work, "ドラム_%03d.ogg" % i)
+        check(os.path.exists(path), "missing slice " + path)
+        head = read_file(path)[:64]
+        check(head[:4] == b"OggS" and head[29:35] == b"vorbis", "not Ogg Vorbis: " + path)
+        check(struct.unpack("<BI", head[39:44]) == (2, 44100), "not stereo at 44.1 kHz: " + path)
+    check(not os.path.exists(os.path.join(d.work, "ドラム_000.wav")), "a WAV slice")
+    program.keys("l")
+    d.screenshot("chart_question")
+    program.answer("y", more_boxes=1)  # BMSファイルを書き出しますか？
+    program.answer("Return")  # BMSファイルを書き出しました。
+    chart = read_file(os.path.join(d.work, "ドラム.bms"))
+    text = chart.decode("cp932")
+    for line in ("#PLAYER 1", "#BPM 120", "#WAV01 ドラム_000.ogg", "#WAV03 ドラム_002.ogg", "#00001:0102", "#00101:03"):
+        check(line + "\r\n" in text, "the chart lacks " + line)
+    check("ドラム".encode("cp932") in chart, "the name is not in Shift_JIS")
     program.keys("Escape")
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
@@ -315,7 +348,7 @@ def ctrl_keys_and_mouse_buttons(d, tools):
 
 
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
-                                 drop_file, second_instance, close_during_question_and_export,
+                                 chart_output, drop_file, second_instance, close_during_question_and_export,
                                  missing_font_notice, ctrl_keys_and_mouse_buttons)}
 
 

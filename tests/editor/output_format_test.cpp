@@ -186,6 +186,18 @@ TEST(OutputFormat, AtFortyFourPointOneTheFormatsWithoutRateChangeNothing) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(ReadFileBytes(session.Slice(k, "wav")), session.WavPath(k)) << k;
 }
 
+// Past about 200 kHz the Vorbis encoder has no setup: every slice fails, an
+// older file of its name goes, and the notice says so.
+TEST(OutputFormat, ARateTheEncoderRefusesWritesNoFileAndSaysSo) {
+  FormatSession session(384000, 1, OutputFormat::Ogg);
+  WriteFileBytes(session.Slice(0, "ogg"), {1, 2, 3});
+  session.Export();
+  ASSERT_EQ(session.dialogs.shown.size(), 2u);
+  EXPECT_EQ(session.dialogs.shown[1].text.rfind("4個のファイルを書き込めませんでした。", 0), 0u)
+      << session.dialogs.shown[1].text;
+  for (int k = 0; k < 4; ++k) EXPECT_FALSE(fs::exists(session.Slice(k, "ogg"))) << k;
+}
+
 TEST(OutputFormat, KeyOGoesRoundTheFourFormats) {
   Session session;
   EXPECT_EQ(OutputFormatLabel(session.Editor().output), "WAV");

@@ -74,6 +74,7 @@ TEST(StaleSliceFiles, TheEndNoticeAsksAndOnlyYesDeletes) {
     EXPECT_EQ(session.dialogs.shown[1].text,
               "処理完了\n\n以前の書き出しのファイルが4個残っています（loop_003.wav など）。\n削除しますか？");
     EXPECT_TRUE(session.dialogs.shown[1].question);
+    EXPECT_TRUE(session.dialogs.shown[1].defaultNo) << "Enter keeps the files";
     std::vector<std::string> expected = before;
     if (yes)
       for (const std::string& name : StaleAfterThree) expected.erase(std::find(expected.begin(), expected.end(), name));

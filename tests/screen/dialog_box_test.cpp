@@ -46,25 +46,29 @@ TEST(DialogBox, MeasuresUtf8TextByCharacters) {
 TEST(DialogBox, KeysThatAnswerAQuestionAndANotice) {
   BlockGlyphs glyphs;
   const DialogBox question(DialogKind::Question, "q", "せんたく", &glyphs);
+  const DialogBox defaultNo(DialogKind::QuestionDefaultNo, "q", "せんたく", &glyphs);
   const DialogBox notice(DialogKind::Notice, "n", "info.", &glyphs);
   const struct {
     int code;
     DialogAnswer question;
+    DialogAnswer defaultNo;
     DialogAnswer notice;
   } cases[] = {
-      {key::Y, DialogAnswer::Yes, DialogAnswer::None},
-      {key::Enter, DialogAnswer::Yes, DialogAnswer::Yes},
-      {key::NumpadEnter, DialogAnswer::Yes, DialogAnswer::Yes},
-      {key::N, DialogAnswer::No, DialogAnswer::None},
-      {key::Escape, DialogAnswer::No, DialogAnswer::Yes},
-      {key::Space, DialogAnswer::None, DialogAnswer::Yes},
-      {key::Z, DialogAnswer::None, DialogAnswer::None},
-      {key::M, DialogAnswer::None, DialogAnswer::None},
+      {key::Y, DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::None},
+      {key::Enter, DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Yes},
+      {key::NumpadEnter, DialogAnswer::Yes, DialogAnswer::No, DialogAnswer::Yes},
+      {key::N, DialogAnswer::No, DialogAnswer::No, DialogAnswer::None},
+      {key::Escape, DialogAnswer::No, DialogAnswer::No, DialogAnswer::Yes},
+      {key::Space, DialogAnswer::None, DialogAnswer::None, DialogAnswer::Yes},
+      {key::Z, DialogAnswer::None, DialogAnswer::None, DialogAnswer::None},
+      {key::M, DialogAnswer::None, DialogAnswer::None, DialogAnswer::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(question.OnKeyDown(c.code), c.question) << c.code;
+    EXPECT_EQ(defaultNo.OnKeyDown(c.code), c.defaultNo) << c.code;
     EXPECT_EQ(notice.OnKeyDown(c.code), c.notice) << c.code;
   }
+  EXPECT_EQ(defaultNo.Buttons().size(), 2u) << "the same yes and no buttons";
 }
 
 TEST(DialogBox, LaysTextTitleAndButtonsOutInsideACentredBox) {

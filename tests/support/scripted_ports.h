@@ -44,6 +44,7 @@ struct ScriptedDialogs : Dialogs {
     std::string text;
     std::string title;
     bool question;
+    bool defaultNo = false;  // a question Enter answers no
   };
   std::deque<bool> answers;
   std::vector<Shown> shown;
@@ -52,6 +53,11 @@ struct ScriptedDialogs : Dialogs {
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  bool AskYesNoDefaultNo(const std::string& text, const std::string& title) override {
+    const bool answer = AskYesNo(text, title);
+    shown.back().defaultNo = true;
     return answer;
   }
   void Notify(const std::string& text, const std::string& title) override { shown.push_back({text, title, false}); }

@@ -58,6 +58,10 @@ bool SdlDialogs::AskYesNo(const std::string& text, const std::string& title) {
   return Run(DialogKind::Question, text, title) == DialogAnswer::Yes;
 }
 
+bool SdlDialogs::AskYesNoDefaultNo(const std::string& text, const std::string& title) {
+  return Run(DialogKind::QuestionDefaultNo, text, title) == DialogAnswer::Yes;
+}
+
 void SdlDialogs::Notify(const std::string& text, const std::string& title) { Run(DialogKind::Notice, text, title); }
 
 void ShowNoticeWindow(const std::string& text, GlyphSource* glyphs) {

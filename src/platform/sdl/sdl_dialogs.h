@@ -16,6 +16,7 @@ class SdlDialogs : public Dialogs {
       : input_(input), presenter_(presenter), glyphs_(glyphs) {}
 
   bool AskYesNo(const std::string& text, const std::string& title) override;
+  bool AskYesNoDefaultNo(const std::string& text, const std::string& title) override;
   void Notify(const std::string& text, const std::string& title) override;
 
  private:
