@@ -338,7 +338,7 @@ int Score(const std::string& base, const std::string& detectedFile, double toler
   for (std::size_t i = 1; i < grid.size(); ++i) lines.insert(static_cast<int>(grid[i]));
   std::vector<std::int64_t> frames;
   for (double s : found) frames.push_back(std::llround(s * Rate));
-  const ProposedTicks snapped = SnapOnsets(frames, TickGrid{bpm100, 0, Rate}, 16);
+  const ProposedTicks snapped = SnapOnsets(frames, TickGrid{bpm100, 0, Rate}, 16, MarkerEnd + 1);
   int gridMatched = 0;
   for (std::int32_t tick : snapped.ticks) gridMatched += lines.count(tick) != 0 ? 1 : 0;
   std::printf("%zu %zu %d %.4f %zu %zu %d\n", truth.size(), found.size(), matched, errorSum, lines.size(),

@@ -5,12 +5,12 @@
 
 namespace {
 
-ProposedTicks MidiTicks(const Proposals& proposals) {
+ProposedTicks MidiTicks(const Proposals& proposals, std::int32_t end) {
   std::vector<std::int32_t> ticks;
   for (std::size_t k = 0; k < proposals.midiTracks.size(); ++k)
     if (proposals.midiTrack == 0 || proposals.midiTrack == static_cast<std::int32_t>(k) + 1)
       ticks.insert(ticks.end(), proposals.midiTracks[k].ticks.begin(), proposals.midiTracks[k].ticks.end());
-  return MergeTicks(std::move(ticks));
+  return MergeTicks(std::move(ticks), end);
 }
 
 }  // namespace
@@ -25,13 +25,13 @@ void SettleProposals(SliceEditor& editor) {
   }
   ProposedTicks derived;
   if (proposals.source == Proposals::Source::Midi) {
-    derived = MidiTicks(proposals);
+    derived = MidiTicks(proposals, editor.lengthTicks);
   } else if (proposals.analysis && proposals.analysis->Done()) {
     if (proposals.pickedAt != proposals.sensitivity) {
       proposals.onsetFrames = PickOnsets(proposals.analysis->Curve(), proposals.Sensitivity());
       proposals.pickedAt = proposals.sensitivity;
     }
-    derived = SnapOnsets(proposals.onsetFrames, editor.SoundTickGrid(), editor.grid);
+    derived = SnapOnsets(proposals.onsetFrames, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
   }
   proposals.ticks = std::move(derived.ticks);
   proposals.merged = derived.merged;

@@ -5,8 +5,8 @@
 
 #include "slicing/tick_mapping.h"
 
-ProposedTicks MergeTicks(std::vector<std::int32_t> ticks) {
-  std::erase_if(ticks, [](std::int32_t t) { return t <= 0 || t > MarkerEnd; });
+ProposedTicks MergeTicks(std::vector<std::int32_t> ticks, std::int32_t end) {
+  std::erase_if(ticks, [end](std::int32_t t) { return t <= 0 || t >= end || t > MarkerEnd; });
   std::sort(ticks.begin(), ticks.end());
   const std::size_t all = ticks.size();
   ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
@@ -14,7 +14,8 @@ ProposedTicks MergeTicks(std::vector<std::int32_t> ticks) {
   return {std::move(ticks), merged};
 }
 
-ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid& tickGrid, std::int32_t grid) {
+ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid& tickGrid, std::int32_t grid,
+                         std::int32_t end) {
   const double step = grid > 0 ? static_cast<double>(TicksPerMeasure) / grid : 1.0;
   std::vector<std::int32_t> ticks;
   ticks.reserve(frames.size());
@@ -26,5 +27,5 @@ ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid
     const double snapped = std::round(tick / step) * step;
     if (snapped > 0 && snapped <= MarkerEnd) ticks.push_back(static_cast<std::int32_t>(snapped));
   }
-  return MergeTicks(std::move(ticks));
+  return MergeTicks(std::move(ticks), end);
 }

@@ -45,12 +45,14 @@ struct Proposals {
 
 // Onset frames to ticks: through the inverse of the tick-to-frame mapping,
 // to the nearest line of a grid of `grid` divisions per measure. Tick 0,
-// ticks past the marker range and onsets in the sound's first 30 ms (marker
-// 0 cuts there) are left out.
+// ticks from `end` on (the sound's end: a marker there makes no slice) or
+// past the marker range, and onsets in the sound's first 30 ms (marker 0
+// cuts there) are left out.
 struct ProposedTicks {
   std::vector<std::int32_t> ticks;
   std::int32_t merged = 0;
 };
-ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid& tickGrid, std::int32_t grid);
-// Ticks as they are (already on the marker scale), merged the same way.
-ProposedTicks MergeTicks(std::vector<std::int32_t> ticks);
+ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid& tickGrid, std::int32_t grid,
+                         std::int32_t end);
+// Ticks as they are (already on the marker scale), kept and merged the same way.
+ProposedTicks MergeTicks(std::vector<std::int32_t> ticks, std::int32_t end);

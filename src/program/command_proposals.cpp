@@ -36,7 +36,7 @@ std::int32_t SetMarkers(SliceEditor& editor, const std::vector<std::int32_t>& ti
 
 void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
   const std::vector<std::int64_t> onsets = PickOnsets(ComputeSpectralFlux(*editor.sound), sensitivity);
-  const ProposedTicks snapped = SnapOnsets(onsets, editor.SoundTickGrid(), editor.grid);
+  const ProposedTicks snapped = SnapOnsets(onsets, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
   const std::int32_t added = SetMarkers(editor, snapped.ticks);
   std::fprintf(err, "morvelanii: %zu onsets at sensitivity %.3f, on %zu grid lines of 1/%d (%d merged), %d new markers\n",
                onsets.size(), sensitivity, snapped.ticks.size(), editor.grid, snapped.merged, added);

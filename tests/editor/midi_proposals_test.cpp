@@ -67,6 +67,15 @@ TEST(MidiProposals, MarkerTicksAtEveryDivisionIncludingTriplets) {
   EXPECT_EQ(MidiTickToMarkerTick(160, 480), 16); // an eighth triplet
 }
 
+TEST(MidiProposals, NotesFromTheSoundsEndOnAreNotProposed) {
+  MidiSession session;  // 8 measures: the end at tick 1536
+  MidiTrackBytes track;
+  track.NoteOn(0, 36).NoteOn(15350, 36).NoteOn(10, 36).NoteOn(10, 36).End();  // ticks 0, 1535, 1536, 1537
+  session.DropMidi(MidiFileBytes(0, 480, {track}));
+  EXPECT_EQ(session.Editor().proposals.ticks, (Ticks{1535}));
+  EXPECT_EQ(session.Line(), "候補 1（統合 0）MIDI 全トラック");
+}
+
 TEST(MidiProposals, NCyclesTheTracksAndHAcceptsTheShownOnes) {
   MidiSession session;
   MidiTrackBytes snare;
