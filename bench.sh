@@ -179,6 +179,17 @@ printf '%-52s cpu %8.3f ms  goal<=0.5 ms %s\n' "one worst-page frame (DrawScreen
   "$(echo "$frame_ms <= 0.5" | bc -l | sed 's/1/met/; s/0/MISSED/')"
 printf '| one worst-page frame (DrawScreen + renderer), CPU | %.3f ms | 6.9 ms (144 Hz) | %.2f | ≤ 0.5 ms | - |\n' \
   "$frame_ms" "$(echo "$frame_ms / 6.944" | bc -l)" >>"$results"
+column_ms=$(bench_ms "ColumnWorstPageFrame/still" cpu)
+column_changing_ms=$(bench_ms "ColumnWorstPageFrame/bpm_changing" cpu)
+printf '%-52s cpu %8.3f ms  vs the waveform across %8.3f ms  goal<=1.0 %s\n' "worst page with the column waveform (key 9)" \
+  "$column_ms" "$frame_ms" "$(echo "$column_ms <= $frame_ms" | bc -l | sed 's/1/met/; s/0/MISSED/')"
+printf '| worst-page frame, column waveform (key 9) vs the waveform across, CPU | %.3f ms | %.3f ms | %.2f | ≤ 1.0 | - |\n' \
+  "$column_ms" "$frame_ms" "$(echo "$column_ms / $frame_ms" | bc -l)" >>"$results"
+printf '| the same while the BPM moves every frame (bars worked out again) | %.3f ms | %.3f ms | %.2f | - | - |\n' \
+  "$column_changing_ms" "$frame_ms" "$(echo "$column_changing_ms / $frame_ms" | bc -l)" >>"$results"
+
+echo "== whole-process CPU per frame under Xvfb"
+bench/idle_cpu.sh "$out/morvelanii" | tee -a "$results"
 echo
 echo "== Onsets: ours beside aubioonset on a test set made here (bench/onsets.sh)"
 bench/onsets.sh "$out"

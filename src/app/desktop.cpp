@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/hand_over_events.h"
 #include "program/program.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/linux/single_instance.h"
@@ -79,7 +80,10 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   }
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    ShowSecondInstanceNotice();
+    // With a sound, the running editor opens it; without one (or when it
+    // cannot be reached) the user is told that one runs.
+    if (soundPath.empty() || !SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath)))
+      ShowSecondInstanceNotice();
     SDL_Quit();
     return 0;
   }
@@ -93,9 +97,12 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   // Every command is a key: an input method must not take them for composing text.
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
+  KeepWindowAtLeastOneFrame(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
   app->services->startMidiPath = AbsoluteSoundPath(midiPath);
   app->services->editorServices.recoveryFolder = RecoveryFolder();
+  HandOverEvents events(*app->input, instance, window);
+  app->services->ports.events = &events;
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   if (!app->glyphs->Available()) NoteMissingFont(window);

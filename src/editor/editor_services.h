@@ -14,7 +14,7 @@ class SliceExportProgress;
 struct EditorServices {
   explicit EditorServices(const PlatformPorts& ports)
       : keyboard(ports.keys, ports.clock), soundOutput(ports.voice), dialogs(ports.dialogs),
-        clipboard(ports.clipboard) {}
+        clipboard(ports.clipboard), clock(ports.clock) {}
   EditorServices(const EditorServices&) = delete;
   EditorServices& operator=(const EditorServices&) = delete;
 
@@ -29,10 +29,14 @@ struct EditorServices {
     if (dialogs != nullptr) dialogs->Notify(text, title);
   }
 
+  // Milliseconds of the clock (0 without one).
+  std::uint32_t NowMs() const { return clock != nullptr ? clock->NowMs() : 0; }
+
   KeyboardInput keyboard;
   SoundOutput soundOutput;
   Dialogs* dialogs;
   Clipboard* clipboard;
+  Clock* clock;
   // Shown after each slice of an export; null shows nothing and never stops it.
   SliceExportProgress* exportProgress = nullptr;
   // Where a layout left unsaved at the end is kept (the user's cache folder); empty keeps none.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/cursor_playback.h"
 #include "editor/bms_export.h"
 #include "editor/object_data.h"
 #include "editor/preview.h"
@@ -12,6 +13,7 @@
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/undo.h"
+#include "editor/status_line.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8
 void PreviewKeys(SliceEditor& editor, EditorServices& services) {
   const KeyboardInput& keys = services.keyboard;
   if ((keys.FirstPress(key::P) || keys.FirstPress(key::Enter)) && editor.sound) PreviewSlice(editor, services);
+  CursorPlaybackKey(editor, services);
+  MetronomeKey(editor, services);
 }
 
 // Each firing in a row moves the number further: 1 for 30 firings, then 2,
@@ -131,6 +135,10 @@ void NumberingKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::Digit0)) editor.ffNumbering = !editor.ffNumbering;
 }
 
+void WaveformViewKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::Digit9)) editor.columnWaveform = !editor.columnWaveform;
+}
+
 void OutputFormatKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::O)) editor.output.format = NextOutputFormat(editor.output.format);
 }
@@ -201,8 +209,10 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::C) && services.Ask("クリアしますか？\n（切断位置データの内容は破棄されます）"))
     editor.layout.markers.fill(0);
   if (keys.FirstPress(key::V) &&
-      services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）"))
+      services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）")) {
     WriteObjectData(editor, services);
+    NoteObjectsCopied(editor, services);
+  }
   if (keys.FirstPress(key::B) &&
       services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
     ReadObjectData(editor, services);
@@ -226,6 +236,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   NormaliseBpm(editor);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
+  WaveformViewKey(editor, keys);
   OutputFormatKey(editor, keys);
   GridKeys(editor, keys);
   if (keys.CtrlHeld()) {

@@ -22,6 +22,8 @@ struct OutputSettings {
   bool Is44k() const { return format == OutputFormat::Wav44k || format == OutputFormat::Ogg44k; }
   // "wav" or "ogg".
   const char* Extension() const { return IsOgg() ? "ogg" : "wav"; }
+
+  bool operator==(const OutputSettings&) const = default;
 };
 
 // The next format along the ring WAV, WAV 44.1k, OGG, OGG 44.1k.

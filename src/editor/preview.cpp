@@ -37,6 +37,7 @@ void PreviewSlice(SliceEditor& editor, EditorServices& services) {
   if (!moving && !staying) return;
 
   output.StopPreview();
+  editor.cursorPlayback = {};  // a slice preview replaces the playback from the cursor
   if (staying && editor.playing) return;
 
   const std::int32_t start = SliceStartAt(editor, editor.cursor);

@@ -23,10 +23,12 @@ void SettleProposals(SliceEditor& editor) {
     proposals = Proposals{};
     proposals.sensitivity = sensitivity;
   }
+  proposals.analysisDone = proposals.analysis && proposals.analysis->Done();
+  proposals.analysisPercent = proposals.analysis ? proposals.analysis->PercentDone() : 0;
   ProposedTicks derived;
   if (proposals.source == Proposals::Source::Midi) {
     derived = MidiTicks(proposals, editor.lengthTicks);
-  } else if (proposals.analysis && proposals.analysis->Done()) {
+  } else if (proposals.analysisDone) {
     if (proposals.pickedAt != proposals.sensitivity) {
       proposals.onsetFrames = PickOnsets(proposals.analysis->Curve(), proposals.Sensitivity());
       proposals.pickedAt = proposals.sensitivity;

@@ -23,7 +23,7 @@ ProposedTicks SnapOnsets(const std::vector<std::int64_t>& frames, const TickGrid
   const double startFrames = 0.030 * tickGrid.sampleRate;
   for (std::int64_t frame : frames) {
     if (static_cast<double>(frame) < startFrames) continue;
-    const double tick = SampleToTick(tickGrid, static_cast<double>(frame));
+    const double tick = TickAtFrame(tickGrid, static_cast<double>(frame));
     const double snapped = std::round(tick / step) * step;
     if (snapped > 0 && snapped <= MarkerEnd) ticks.push_back(static_cast<std::int32_t>(snapped));
   }

@@ -14,6 +14,8 @@ class OnsetAnalysis;
 struct MidiTrackTicks {
   std::string name;
   std::vector<std::int32_t> ticks;  // ascending, repeats kept (a chord is several notes)
+
+  bool operator==(const MidiTrackTicks&) const = default;
 };
 
 // Marker proposals: what the sound's onsets or a MIDI file suggest. They are
@@ -39,8 +41,13 @@ struct Proposals {
   std::int32_t merged = 0;
   std::vector<std::int64_t> onsetFrames;  // picked at `pickedAt`
   std::int32_t pickedAt = -1;
+  // The detection as the frame found it (what the screen shows of it).
+  bool analysisDone = false;
+  std::int32_t analysisPercent = 0;
 
   double Sensitivity() const { return Sensitivities[static_cast<std::size_t>(sensitivity)]; }
+  // Member by member, the analysis and the sound by identity.
+  bool operator==(const Proposals&) const = default;
 };
 
 // Onset frames to ticks: through the inverse of the tick-to-frame mapping,

@@ -2,6 +2,7 @@
 
 #include "base/byte_file.h"
 #include "base/sound_path.h"
+#include "editor/status_line.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void SaveLayout(SliceEditor& editor, EditorServices& services) {
   }
   editor.savedDataExists = true;
   editor.keptLayout = editor.layout;
+  ShowStatus(editor, services, SavedLayoutText(SaveFileName(editor.sound->path)));
 }
 
 void LoadLayout(SliceEditor& editor, EditorServices& services) {

@@ -6,8 +6,11 @@
 
 #include "editor/edit_history.h"
 #include "editor/proposals.h"
+#include "editor/cursor_playback_state.h"
 #include "editor/output_format.h"
 #include "editor/slice_layout.h"
+#include "editor/status_line_state.h"
+#include "editor/sound_peaks.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
 
@@ -25,6 +28,7 @@ enum class PaintArm : std::int32_t {
 // a command.
 struct SliceEditor {
   std::shared_ptr<const SoundClip> sound;  // the loaded sound, in value form; may be null
+  std::shared_ptr<const SoundPeaks> peaks; // its peak summary, made in the background
   SliceLayout layout;                      // what the save file holds
 
   // Settings that the save file does not hold.
@@ -32,10 +36,14 @@ struct SliceEditor {
   std::int32_t grid = 16;           // divisions per measure: 192 64 48 32 24 16 12 8
   std::int32_t silenceDb = -48;     // 0 = off, else -24 .. -72 in steps of 6
   bool ffNumbering = false;
+  bool columnWaveform = false;      // key 9: the waveform inside the columns instead of across them
+  bool metronome = false;           // key K: clicks on the beats of the playback from the cursor
   OutputSettings output;            // what the export writes (key O)
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame
+  CursorPlayback cursorPlayback;      // Space: what plays from the cursor, and where it is heard
+  StatusLine status;                  // the fading line of news
   bool savedDataExists = false;       // a save file exists for the loaded sound
   std::int32_t lengthTicks = 0;       // the sound's length at the current BPM
   std::int32_t cursor = 0;            // ticks; a multiple of 192 / grid after every frame
@@ -51,4 +59,8 @@ struct SliceEditor {
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }
   // The tick-to-frame mapping of the loaded sound (rate 0 without one).
   TickGrid SoundTickGrid() const { return {Bpm100(), layout.shift, sound ? sound->sampleRate : 0}; }
+
+  // Member by member (the sound and its summary by identity): the screen
+  // draws the same picture of equal editors.
+  bool operator==(const SliceEditor&) const = default;
 };

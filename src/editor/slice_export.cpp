@@ -8,6 +8,7 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "editor/status_line.h"
 #include "editor/stale_slices.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
@@ -32,6 +33,12 @@ FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::ui
   if (!bytes.empty()) return WriteSliceBytes(fileName, bytes);
   RemoveFileOnly(fileName);
   return {std::make_error_code(std::errc::not_supported)};
+}
+
+// "処理完了" and, under it, how many files went where.
+std::string DoneNotice(const SliceEditor& editor, const SliceExportResult& result) {
+  const std::string files = ExportedFilesText(editor.sound->path, result.sliceTotal, editor.output.Extension());
+  return files.empty() ? "処理完了" : "処理完了\n" + files;
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   NoProgress none;
   const SliceExportResult result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
   if (result.stopped) return true;
-  TellExportEnd(result.failedCount == 0 ? "処理完了" : FailureNotice(result), editor.sound->path, result.sliceTotal,
-                services);
+  TellExportEnd(result.failedCount == 0 ? DoneNotice(editor, result) : FailureNotice(result), editor.sound->path,
+                result.sliceTotal, services);
   return false;
 }

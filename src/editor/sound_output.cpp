@@ -1,6 +1,7 @@
 #include "editor/sound_output.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sound/wav_writer.h"
 
@@ -28,6 +29,19 @@ void SoundOutput::PlayPreview(const SoundClip& clip) {
     return;
   }
   voice_->Play(PcmBytes(clip), PcmFormat{clip.sampleRate, clip.channels, clip.bitsPerSample});
+}
+
+void SoundOutput::PlayPcm(std::vector<std::uint8_t> bytes, PcmFormat format) {
+  if (!voice_) return;
+  if (bytes.empty()) {
+    voice_->Stop();
+    return;
+  }
+  voice_->Play(std::move(bytes), format);
+}
+
+std::optional<std::int64_t> SoundOutput::PlayedFrames() {
+  return voice_ ? voice_->PlayedFrames() : std::nullopt;
 }
 
 void SoundOutput::StopPreview() {

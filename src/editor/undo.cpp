@@ -1,6 +1,7 @@
 #include "editor/undo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -25,23 +26,32 @@ std::vector<int> KeysBeginningAStep(const EditHistory& history, const KeyboardIn
   return pressed;
 }
 
-void PushBounded(std::deque<EditState>& steps, EditState state) {
+std::uint64_t NextVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+EditHistory::Snapshot SnapshotOf(const EditState& state) { return std::make_shared<const EditState>(state); }
+
+void PushBounded(std::deque<EditHistory::Snapshot>& steps, EditHistory::Snapshot state) {
   steps.push_back(std::move(state));
   if (steps.size() > EditHistory::Capacity) steps.pop_front();
 }
 
-void Keep(EditHistory& history, EditState before) {
-  PushBounded(history.undo, std::move(before));
+void Keep(EditHistory& history, const EditState& before) {
+  PushBounded(history.undo, SnapshotOf(before));
   history.redo.clear();
+  history.version = NextVersion();
 }
 
-bool Move(SliceEditor& editor, std::deque<EditState>& from, std::deque<EditState>& to) {
+bool Move(SliceEditor& editor, std::deque<EditHistory::Snapshot>& from, std::deque<EditHistory::Snapshot>& to) {
   if (from.empty()) return false;
-  PushBounded(to, EditStateOf(editor));
-  PutEditState(editor, from.back());
+  PushBounded(to, SnapshotOf(EditStateOf(editor)));
+  PutEditState(editor, *from.back());
   from.pop_back();
   editor.history.moved = true;
-  editor.history.afterMove = EditStateOf(editor);
+  editor.history.afterMove = SnapshotOf(EditStateOf(editor));
+  editor.history.version = NextVersion();
   return true;
 }
 
@@ -77,7 +87,8 @@ void RecordEditStep(SliceEditor& editor, const EditState& before, const Keyboard
     // Whatever else the frame changed after the undo is a step of its own.
     history.moved = false;
     history.stepOpen = false;
-    if (after != history.afterMove) Keep(history, history.afterMove);
+    if (history.afterMove && after != *history.afterMove) Keep(history, *history.afterMove);
+    history.afterMove.reset();
   } else if (after != before) {
     if (!history.stepOpen || !pressed.empty()) Keep(history, before);
     history.stepOpen = true;

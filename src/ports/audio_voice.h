@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct PcmFormat {
@@ -18,4 +19,8 @@ class AudioVoice {
   virtual void Stop() = 0;
   // True from Play until the last sample has been heard or Stop was called.
   virtual bool IsPlaying() = 0;
+  // Frames of the buffer heard so far: what the device has played, less its
+  // latency, so a picture drawn from it is in step with the sound. Empty when
+  // nothing plays or the voice cannot tell.
+  virtual std::optional<std::int64_t> PlayedFrames() { return std::nullopt; }
 };

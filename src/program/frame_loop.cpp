@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/cursor_playback.h"
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/midi_drop.h"
@@ -10,7 +11,9 @@
 #include "editor/recovery.h"
 #include "editor/sound_replacement.h"
 #include "editor/undo.h"
+#include "editor/status_line.h"
 #include "program/export_progress_screen.h"
+#include "program/frame_memo.h"
 #include "screen/screen_layout.h"
 
 namespace {
@@ -47,6 +50,20 @@ bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
   return exportSawQuit;
 }
 
+// Draws the screen and presents it; an editor at rest presents the picture
+// kept for it instead (see FrameMemo).
+void DrawAndPresent(const SliceEditor& editor, PlatformServices& platform) {
+  const FrameMemo::Key key = FrameMemo::KeyOf(editor, platform.editorServices.keyboard.FrameCounter());
+  Presenter* presenter = platform.ports.presenter;
+  if (presenter && platform.frameMemo.PresentKept(editor, key, *presenter)) {
+    if (platform.ports.clock) platform.ports.clock->SleepMs(1);
+    return;
+  }
+  DrawScreen(editor, platform.renderer, platform.editorServices.keyboard.FrameCounter(), &platform.columnWaveCache);
+  if (presenter) platform.frameMemo.Keep(editor, key, platform.renderer.Frame());
+  PresentFrame(platform);
+}
+
 }  // namespace
 
 void PresentFrame(PlatformServices& platform) {
@@ -63,13 +80,14 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   TakeDroppedSound(editor, platform);
   TakeStartMidi(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
+  PollCursorPlayback(editor, platform.editorServices);
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
   SettleProposals(editor);
   RecordEditStep(editor, before, keyboard);
+  AgeStatusLine(editor, platform.editorServices.NowMs());
 
-  DrawScreen(editor, platform.renderer, keyboard.FrameCounter());
-  PresentFrame(platform);
+  DrawAndPresent(editor, platform);
   keyboard.Update();
   const bool quit = platform.PumpMessages();
   return !(quit || exportSawQuit);

@@ -4,6 +4,8 @@
 #include "editor/editor_services.h"
 #include "ports/dropped_path_table.h"
 #include "ports/platform_ports.h"
+#include "program/frame_memo.h"
+#include "screen/column_waveform.h"
 #include "screen/screen_renderer.h"
 
 // What the frame loop works with: the ports, the renderer over their glyphs,
@@ -23,4 +25,6 @@ struct PlatformServices {
   DroppedPathTable droppedPaths;
   // The MIDI file of the command line, taken once the sound before it is.
   std::string startMidiPath;
+  ColumnWaveCache columnWaveCache;  // the column waveform's bars of the page on screen
+  FrameMemo frameMemo;              // the pictures of an editor at rest
 };

@@ -1,7 +1,6 @@
 #include "screen/proposal_texts.h"
 
 #include "base/format_text.h"
-#include "editor/onset_analysis.h"
 
 namespace {
 
@@ -21,6 +20,6 @@ std::string ProposalLine(const Proposals& proposals) {
       FormatText("候補 %d（統合 %d）", static_cast<int>(proposals.ticks.size()), proposals.merged);
   if (proposals.source == Proposals::Source::Midi) return counts + MidiTrackText(proposals);
   if (!proposals.analysis) return {};
-  if (!proposals.analysis->Done()) return FormatText("候補を探しています… %d%%", proposals.analysis->PercentDone());
+  if (!proposals.analysisDone) return FormatText("候補を探しています… %d%%", proposals.analysisPercent);
   return counts + FormatText("感度 %.3f", proposals.Sensitivity());
 }

@@ -4,25 +4,25 @@
 #include <cstdint>
 
 #include "screen/proposal_texts.h"
+#include "screen/column_waveform.h"
+#include "screen/editing_area.h"
 #include "screen/output_line.h"
+#include "screen/playhead.h"
 #include "screen/screen_texts.h"
+#include "screen/status_line_view.h"
 #include "slicing/tick_mapping.h"
 
 namespace {
 
-// The editing area: a page of 32 measures as 16 columns of two measures,
-// time running upwards one row per tick from row 472.
-constexpr int ColumnTicks = 384;
-constexpr int ColumnWidth = 32;
-constexpr int AreaLeft = 120;
-constexpr int AreaBottom = 472;  // row of each column's first tick
-constexpr int AreaTop = 88;
-constexpr int AreaWidth = 512;
+using area::ColumnTicks, area::ColumnWidth, area::ColumnX, area::TickRow, area::WaveColour;
+constexpr int AreaLeft = area::Left;
+constexpr int AreaBottom = area::Bottom;
+constexpr int AreaTop = area::Top;
+constexpr int AreaWidth = area::Width;
 constexpr int CursorColumnX = 376;  // the waveform's cursor frame, on the middle column line
 constexpr int FramesPerWaveColumn = 64;
 constexpr int TextX = 4;
 
-constexpr std::uint32_t WaveColour = 0xFF402040u;
 constexpr std::uint32_t HighlightColour = 0x40FF0000u;
 constexpr std::uint32_t BeatLineColour = 0xFF808080u;
 constexpr std::uint32_t GridLineColour = 0xFF404040u;
@@ -33,9 +33,6 @@ constexpr std::uint32_t EndColour = 0xFF00FF00u;
 constexpr std::uint32_t CursorColour = 0xFFFF00FFu;
 constexpr std::uint32_t ProposalColour = 0xFF007878u;  // a dim cyan, beside the markers' cyan
 constexpr int ProposalWidth = 10;                        // at the right of the column
-
-int ColumnX(std::int64_t pageTick) { return static_cast<int>(AreaLeft + ColumnWidth * (pageTick / ColumnTicks)); }
-int TickRow(std::int64_t pageTick) { return static_cast<int>(AreaBottom - pageTick % ColumnTicks); }
 
 // Channels and bits divide the format line and the waveform: a record without
 // them is not drawn at all.
@@ -151,19 +148,26 @@ void DrawCursor(ScreenRenderer& renderer, int cursorInPage, std::int32_t frameCo
 
 }  // namespace
 
-void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter) {
+void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_t frameCounter,
+                ColumnWaveCache* columnWaveCache) {
   const std::int64_t pageStart = editor.cursor / PageTicks * PageTicks;
   const int cursorInPage = editor.cursor % PageTicks;
   const bool drawSound = Drawable(editor.sound.get());
 
   if (drawSound) DrawSoundInformation(renderer, editor);
+  if (!editor.sound) DrawEmptyEditorHint(renderer);
+  DrawStatusLine(renderer, editor);
   DrawKeysAndParameters(renderer, editor);
-  if (drawSound) DrawWaveform(renderer, editor);
+  if (drawSound && editor.columnWaveform)
+    DrawColumnWaveform(renderer, editor, pageStart, columnWaveCache);
+  else if (drawSound)
+    DrawWaveform(renderer, editor);
   DrawMeasureHighlight(renderer, cursorInPage);
   DrawGridLines(renderer, editor, pageStart);
   DrawFrameLines(renderer);
   DrawProposals(renderer, editor, pageStart);
   DrawMarkers(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
+  DrawPlayhead(renderer, editor, pageStart);
   DrawCursor(renderer, cursorInPage, frameCounter);
 }

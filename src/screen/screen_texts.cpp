@@ -38,18 +38,18 @@ const std::array<ScreenText, 12>& KeyListLines() {
       {180, "[Y]　ファイル読み込み"},
       {198, "[M]　wavファイル出力"},
       {216, "[P]　プレビュー（動）"},
-      {234, "[Enter]　　　　　（静）"},
+      {234, "[Enter]　　　　（静）"},
       {270, "[Ctrl+X]　小節カット"},
       {288, "[Ctrl+C]　小節コピー"},
-      {306, "[Ctrl+V]　小節ペースト"},
+      {306, "[Ctrl+V] 小節ペースト"},
   }};
   return lines;
 }
 
 std::array<ScreenText, 7> ParameterLines(const SliceEditor& editor) {
   return {{
-      {342, FormatText("[1..4]　　　BPM：%d.%02d", editor.layout.bpmWhole, editor.layout.bpmHundredths)},
-      {360, FormatText("[5][6]　　 末端：%dms", editor.layout.tailMs)},
+      {342, FormatText("[1..4] BPM：%d.%02d", editor.layout.bpmWhole, editor.layout.bpmHundredths)},
+      {360, FormatText("[5][6] 末端：%dms", editor.layout.tailMs)},
       {378, FormatText("[7][8]　 ずらし：%d", -editor.layout.shift)},
       {396, FormatText("[0] 　　FF定義：%s", editor.ffNumbering ? "ON" : "OFF")},
       {414, FormatText("[Q][W]　 .GLID：%d", editor.grid)},

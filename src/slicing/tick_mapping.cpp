@@ -16,7 +16,7 @@ std::int32_t TickToSample(const TickGrid& grid, std::int64_t tick) {
   return static_cast<std::int32_t>(frames);
 }
 
-double SampleToTick(const TickGrid& grid, double frame) {
+double TickAtFrame(const TickGrid& grid, double frame) {
   if (grid.sampleRate <= 0 || grid.bpm100 <= 0) return 0;
   return frame / 125 * grid.bpm100 / grid.sampleRate - grid.shift * 0.25;
 }

@@ -9,4 +9,4 @@ std::int32_t TickToSample(const TickGrid& grid, std::int64_t tick);
 
 // The inverse of TickToSample without its truncation: the tick, with
 // fraction, whose boundary falls on frame `frame`; 0 without a sound or at BPM 0.
-double SampleToTick(const TickGrid& grid, double frame);
+double TickAtFrame(const TickGrid& grid, double frame);

@@ -65,9 +65,11 @@ def wav_data(path):
 class Desktop:
     """One X server on a free display, and the programs started on it."""
 
-    def __init__(self, work, tools):
+    def __init__(self, work, tools, screen="1024x768x24"):
         self.work = work
         self.tools = tools
+        # The program starts at twice the size on a desktop 2560 pixels wide.
+        self.scale = 2 if int(screen.split("x")[0]) >= 2560 else 1
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         self.runtime = os.path.join(work, "runtime")
@@ -75,7 +77,7 @@ class Desktop:
         self.processes = []
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "wb"))
         os.close(write_end)
         number = b""
@@ -195,7 +197,8 @@ class Program:
         """SDL takes the focus a little after X gave it: toggle FF numbering (key 0)
         until the screen shows it, then back, so that later keys are not lost."""
         def panel():  # the key list's "FF" line; the blinking cursor is elsewhere
-            return self.desktop.screenshot(region=(WINDOW_LEFT, WINDOW_TOP + 390, 118, 26))
+            s = self.desktop.scale
+            return self.desktop.screenshot(region=(WINDOW_LEFT, WINDOW_TOP + 390 * s, 118 * s, 26 * s))
         shown = wait_for(lambda: (lambda p: p if max(p) > 128 else None)(panel()), "the first frame")
         wait_for(lambda: self.keys("0") or panel() != shown, "keys to reach the editor", poll=0.2)
         wait_for(lambda: self.keys("0") or panel() == shown, "key 0 to toggle back", poll=0.2)

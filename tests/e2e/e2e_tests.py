@@ -44,7 +44,8 @@ def start_window(d, tools):
     props = d.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_NAME", "WM_NORMAL_HINTS"]).stdout.decode()
     check('WM_CLASS(STRING) = "morvelanii_pro", "morvelanii_pro"' in props, "window class:\n" + props)
     check('_NET_WM_NAME(UTF8_STRING) = "morvelanII"' in props, "window title:\n" + props)
-    check("minimum size: 640 by 480" in props and "maximum size: 640 by 480" in props, "resizable:\n" + props)
+    check("minimum size: 640 by 480" in props and "maximum size" not in props,
+          "resizable, never below 640 by 480:\n" + props)
 
     # The window shows exactly one of the frames the renderer draws for that sound.
     sound = os.path.join(d.work, "my loops", "amen break.wav")
@@ -222,7 +223,8 @@ def second_instance(d, tools):
     first = d.start_program(["loop.wav"], cwd=d.work)
     first_window = first.wait_window()
 
-    second = d.start_program(["loop.wav"], cwd=d.work, log_name="second.log")
+    # Without a sound: the notice, as it always was.
+    second = d.start_program([], cwd=d.work, log_name="second.log")
     notice = second.wait_window(editor=False)
     check(notice != first_window, "the second start used the first window")
     geometry = d.run(["xwininfo", "-id", str(notice)]).stdout.decode()
@@ -237,6 +239,21 @@ def second_instance(d, tools):
     check(second.press_until_exit("Return") == 0, "second start: exit code not 0")
 
     check(first.alive() and first_window in d.windows_of(first.process.pid), "the first instance was disturbed")
+
+    # With a sound (a path relative to where it starts): the running editor
+    # opens it as a drop, and the second start ends at once with 0.
+    os.makedirs(os.path.join(d.work, "elsewhere"), exist_ok=True)
+    write_wav(os.path.join(d.work, "elsewhere", "handed.wav"), seconds=3.0)
+    third = d.start_program(["handed.wav"], cwd=os.path.join(d.work, "elsewhere"), log_name="third.log")
+    check(third.wait_exit() == 0, "hand-over: exit code not 0")
+    check(not d.windows_of(third.process.pid), "the hand-over opened a window of its own")
+    # The handed sound is the sound now: T saves beside it.
+    first.keys("t")
+    first.answer("y")
+    wait_for(lambda: os.path.exists(os.path.join(d.work, "elsewhere", "handed.mvl")),
+             "the save file beside the handed-over sound")
+    check(not os.path.exists(os.path.join(d.work, "loop.mvl")), "saved beside the old sound")
+    d.screenshot("after_hand_over")
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
@@ -306,14 +323,15 @@ LEFT_CTRL, RIGHT_CTRL, KEY_X, KEY_C = 37, 105, 53, 54
 YES_BUTTON_EDGE = bytes([0x6F, 0x9F, 0xE0])
 
 
-def click_box_button(d, which):
+def click_box_button(d, which, scale=1):
     """Clicks the box's yes button (the one with the blue edge) or the no button beside it."""
-    shot = d.screenshot()
+    width = 640 * scale
+    shot = d.screenshot(region=(160, 120, width, 480 * scale))
     spots = [i // 3 for i in range(0, len(shot), 3) if shot[i:i + 3] == YES_BUTTON_EDGE]
     check(spots, "no yes button on screen")
-    xs = [i % 640 for i in spots]
-    ys = [i // 640 for i in spots]
-    x = (min(xs) + max(xs)) // 2 if which == "yes" else max(xs) + 12 + 20
+    xs = [i % width for i in spots]
+    ys = [i // width for i in spots]
+    x = (min(xs) + max(xs)) // 2 if which == "yes" else max(xs) + (12 + 20) * scale
     y = (min(ys) + max(ys)) // 2
     d.run(["xdotool", "mousemove", str(160 + x), str(120 + y), "mousedown", "1", "sleep", "0.05", "mouseup", "1"],
           check=True)
@@ -411,9 +429,37 @@ def proposals_undo_recovery(d, tools):
     check(again.wait_exit() == 0, "Esc: exit code not 0")
 
 
+def scaled_window(d, tools):
+    """On a desktop 2560 pixels wide the window starts at twice the size, and
+    a box's button still answers a click at its place on the bigger screen."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    window = program.wait_window()
+    geometry = d.run(["xwininfo", "-id", str(window)]).stdout.decode()
+    for line in ("Width: 1280", "Height: 960"):
+        check(line in geometry, "window geometry: expected '%s' in\n%s" % (line, geometry))
+
+    # Each pixel of the picture is a 2 x 2 square: the frame's white border at (120, 88) lands at (240, 176).
+    region = (160, 120, 1280, 960)
+    shot = wait_for(lambda: (lambda s: s if s[(176 * 1280 + 240) * 3:(176 * 1280 + 242) * 3] == b"\xff" * 6 else None)(
+        d.screenshot(region=region)), "the picture at twice the size")
+    check(shot[(177 * 1280 + 241) * 3:(177 * 1280 + 242) * 3] == b"\xff" * 3, "the border is not two rows high")
+    d.screenshot("scaled", region=region)
+
+    program.keys("v")
+    wait_for(lambda: BOX_TITLE_RGB in d.screenshot(region=region), "the clipboard question")
+    click_box_button(d, "yes", scale=2)
+    wait_for(lambda: d.clipboard() == object_data([0]), "the yes button's answer: the marker on the clipboard")
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+SCREENS = {scaled_window.__name__: "2560x1600x24"}
+
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
-                                 missing_font_notice, ctrl_keys_and_mouse_buttons, proposals_undo_recovery)}
+                                 missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
+                                 proposals_undo_recovery)}
 
 
 def main():
@@ -426,7 +472,7 @@ def main():
     tools = parser.parse_args()
     tools.program = os.path.abspath(tools.program)
     try:
-        with Desktop(tools.work, tools) as desktop:
+        with Desktop(tools.work, tools, SCREENS.get(tools.case, "1024x768x24")) as desktop:
             CASES[tools.case](desktop, tools)
     except Failure as failure:
         traceback.print_exc()

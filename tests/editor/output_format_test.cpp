@@ -126,7 +126,8 @@ TEST(OutputFormat, OggSlicesDecodeToTheWavPathsSamples) {
     FormatSession session(48000, channels, OutputFormat::Ogg);
     session.Export();
     EXPECT_EQ(session.dialogs.shown.at(0).text, "全データをoggに出力しますか？");
-    EXPECT_EQ(session.dialogs.shown.at(1).text, "処理完了");
+    EXPECT_EQ(session.dialogs.shown.at(1).text,
+              "処理完了\n4 個のファイル：" + (session.folder / "loop").string() + "_000〜003.ogg");
     for (int k = 0; k < 4; ++k) {
       SCOPED_TRACE(k);
       EXPECT_FALSE(fs::exists(session.Slice(k, "wav")));

@@ -67,7 +67,9 @@ TEST(ExportAllSlices, WritesEverySliceNumberedFromZeroAndSaysSo) {
   ASSERT_EQ(session.dialogs.shown.size(), 2u);
   EXPECT_EQ(session.dialogs.shown[0].text, "全データをwavに出力しますか？");
   EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
-  EXPECT_EQ(session.dialogs.shown[1].text, "処理完了");
+  EXPECT_EQ(session.dialogs.shown[1].text,
+            "処理完了\n3 個のファイル：" + (session.folder / "loop").string() + "_000〜002.wav")
+      << "how many files went where, under the word";
   EXPECT_EQ(session.dialogs.shown[1].title, "info.");
   EXPECT_FALSE(session.dialogs.shown[1].question);
 
@@ -120,7 +122,7 @@ TEST(ExportAllSlices, SilentSlicesAreStillWrittenAndCounted) {
   EXPECT_EQ(fs::file_size(session.folder / "loop_000.wav"), 44u);
   EXPECT_EQ(fs::file_size(session.folder / "loop_001.wav"), 44u) << "the tail reaches no sound above -48 dB";
   EXPECT_GT(fs::file_size(session.folder / "loop_002.wav"), 44u);
-  EXPECT_EQ(session.Last("the notice"), "処理完了");
+  EXPECT_EQ(session.Last("the notice"), "処理完了\n3 個のファイル：" + (session.folder / "loop").string() + "_000〜002.wav");
 }
 
 TEST(ExportAllSlices, QuitStopsAfterTheCurrentSliceAndEndsTheProgram) {
@@ -249,7 +251,7 @@ TEST(ExportAllSlices, ProgressIsDrawnOverTheScreenAfterEachSlice) {
     EXPECT_EQ(presenter.pixelAtProgress[i], 0xFFFFFFFFu) << "its first glyph at (320, 40)";
   }
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "処理完了");
+  EXPECT_EQ(dialogs.shown[0].text, "処理完了\n2 個のファイル：" + (folder / "loop").string() + "_000〜001.wav");
 }
 
 TEST(SliceFileName, DropsTheLastFourCharactersAndNumbersFromZero) {

@@ -72,7 +72,8 @@ TEST(StaleSliceFiles, TheEndNoticeAsksAndOnlyYesDeletes) {
     session.Tap(key::M);
     ASSERT_EQ(session.dialogs.shown.size(), 2u);
     EXPECT_EQ(session.dialogs.shown[1].text,
-              "処理完了\n\n以前の書き出しのファイルが4個残っています（loop_003.wav など）。\n削除しますか？");
+              "処理完了\n3 個のファイル：" + (folder / "loop").string() +
+                  "_000〜002.wav\n\n以前の書き出しのファイルが4個残っています（loop_003.wav など）。\n削除しますか？");
     EXPECT_TRUE(session.dialogs.shown[1].question);
     EXPECT_TRUE(session.dialogs.shown[1].defaultNo) << "Enter keeps the files";
     std::vector<std::string> expected = before;
@@ -92,7 +93,7 @@ TEST(StaleSliceFiles, WithoutStaleFilesTheNoticeIsPlain) {
   session.Answer(true);
   session.Tap(key::M);
   ASSERT_EQ(session.dialogs.shown.size(), 2u);
-  EXPECT_EQ(session.dialogs.shown[1].text, "処理完了");
+  EXPECT_EQ(session.dialogs.shown[1].text, "処理完了\n1 個のファイル：" + (folder / "loop").string() + "_000.wav");
   EXPECT_FALSE(session.dialogs.shown[1].question);
 }
 

@@ -139,7 +139,8 @@ TEST(ExportPacing, FromMToTheNoticeFramesWaitForTheDisplayOnlyWhenOneIsDue) {
   const int pumpsBefore = after.events.pumps;
   RunFrame(after.editor, after.platform);  // the question, the export, the notice
   ASSERT_EQ(after.dialogs.shown.size(), 2u);
-  EXPECT_EQ(after.dialogs.shown.back().text, "処理完了");
+  EXPECT_EQ(after.dialogs.shown.back().text,
+            "処理完了\n256 個のファイル：" + (folder / "after" / "loop").string() + "_000〜255.wav");
   const std::uint32_t afterMs = after.dialogs.noticeAt - pressedAt;
 
   std::printf("export of %d slices from M to the notice (17 ms refresh, 2 ms per slice): "

@@ -91,8 +91,9 @@ TEST_F(Screen, SoundInformationOnlyWithADrawableSound) {
   auto lit = [](const Framebuffer& f, int x, int y) { return At(f, x + 1, y + 5) == White; };
   {
     const Framebuffer& f = Draw();
-    for (int y : {4, 22, 40}) EXPECT_FALSE(lit(f, 4, y)) << y;
+    for (int y : {22, 40}) EXPECT_FALSE(lit(f, 4, y)) << y;
     EXPECT_FALSE(lit(f, 120, 58));
+    EXPECT_TRUE(lit(f, 4, 4)) << "the hint where to start, in the path's line";
     EXPECT_TRUE(lit(f, 4, 90)) << "the key list is always there";
     EXPECT_TRUE(lit(f, 4, 450)) << "and so are the parameters";
   }

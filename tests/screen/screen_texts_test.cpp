@@ -28,7 +28,7 @@ TEST(ScreenTexts, ParameterLinesOfAFreshEditor) {
   const SliceEditor editor;
   const auto lines = ParameterLines(editor);
   const ScreenText expected[] = {
-      {342, "[1..4]　　　BPM：120.00"}, {360, "[5][6]　　 末端：40ms"},  {378, "[7][8]　 ずらし：4"},
+      {342, "[1..4] BPM：120.00"}, {360, "[5][6] 末端：40ms"},  {378, "[7][8]　 ずらし：4"},
       {396, "[0] 　　FF定義：OFF"},      {414, "[Q][W]　 .GLID：16"},     {432, "[A][S] 始番号：01"},
       {450, "[E][R] 無音切：-48db"},
   };
@@ -48,8 +48,8 @@ TEST(ScreenTexts, ParameterLinesFollowTheEditor) {
   editor.grid = 192;
   editor.layout.tailMs = 1000;
   auto lines = ParameterLines(editor);
-  EXPECT_EQ(lines[0].text, "[1..4]　　　BPM：98.50");
-  EXPECT_EQ(lines[1].text, "[5][6]　　 末端：1000ms");
+  EXPECT_EQ(lines[0].text, "[1..4] BPM：98.50");
+  EXPECT_EQ(lines[1].text, "[5][6] 末端：1000ms");
   EXPECT_EQ(lines[2].text, "[7][8]　 ずらし：-12");
   EXPECT_EQ(lines[3].text, "[0] 　　FF定義：ON");
   EXPECT_EQ(lines[4].text, "[Q][W]　 .GLID：192");
@@ -57,7 +57,7 @@ TEST(ScreenTexts, ParameterLinesFollowTheEditor) {
   EXPECT_EQ(lines[6].text, "[E][R] 無音切：しない");
 
   editor.layout.bpmWhole = 120, editor.layout.bpmHundredths = 5;
-  EXPECT_EQ(ParameterLines(editor)[0].text, "[1..4]　　　BPM：120.05");
+  EXPECT_EQ(ParameterLines(editor)[0].text, "[1..4] BPM：120.05");
 }
 
 TEST(ScreenTexts, KeyListKeepsItsRowsAndWideSpaces) {
@@ -65,10 +65,10 @@ TEST(ScreenTexts, KeyListKeepsItsRowsAndWideSpaces) {
   EXPECT_EQ(lines.front().y, 90);
   EXPECT_EQ(lines.front().text, "[Z]　配置・消去");
   EXPECT_EQ(lines[8].y, 234);
-  EXPECT_EQ(lines[8].text, "[Enter]　　　　　（静）");
+  EXPECT_EQ(lines[8].text, "[Enter]　　　　（静）");
   EXPECT_EQ(lines[9].y, 270) << "an empty line at 252";
   EXPECT_EQ(lines.back().y, 306);
-  EXPECT_EQ(lines.back().text, "[Ctrl+V]　小節ペースト");
+  EXPECT_EQ(lines.back().text, "[Ctrl+V] 小節ペースト");
 }
 
 TEST(ScreenTexts, SoundLines) {

@@ -78,9 +78,11 @@ struct ScriptedVoice : AudioVoice {
   std::vector<Played> played;
   int stops = 0;
   bool playing = false;
+  std::optional<std::int64_t> heard;  // what PlayedFrames tells while playing
   bool Play(std::vector<std::uint8_t> bytes, PcmFormat format) override {
     played.push_back({std::move(bytes), format});
     playing = true;
+    heard = 0;
     return true;
   }
   void Stop() override {
@@ -88,6 +90,7 @@ struct ScriptedVoice : AudioVoice {
     playing = false;
   }
   bool IsPlaying() override { return playing; }
+  std::optional<std::int64_t> PlayedFrames() override { return playing ? heard : std::nullopt; }
 };
 
 // Counts presented frames and keeps the last one.

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio_voice.h"
 
+#include <algorithm>
+
 namespace {
 
 // SDL 2.26's resampling stream keeps back its last 512 input frames.
@@ -76,6 +78,9 @@ bool SdlAudioVoice::Play(std::vector<std::uint8_t> bytes, PcmFormat format) {
   SDL_PauseAudioDevice(device_, 0);
   playing_ = true;
   queueEmptied_ = false;
+  queuedBytes_ = static_cast<std::int64_t>(bytes.size());
+  frameBytes_ = static_cast<std::int64_t>(frameBytes);
+  lastTaken_ = -1;
   return true;
 }
 
@@ -99,4 +104,21 @@ bool SdlAudioVoice::IsPlaying() {
   if (now - queueEmptiedAtMs_ < deviceBufferMs) return true;
   playing_ = false;
   return false;
+}
+
+std::optional<std::int64_t> SdlAudioVoice::PlayedFrames() {
+  if (!playing_ || !device_ || frameBytes_ <= 0 || openFormat_.sampleRate <= 0) return std::nullopt;
+  const std::int64_t rate = openFormat_.sampleRate;
+  const std::int64_t taken = (queuedBytes_ - static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_))) / frameBytes_;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  if (taken != lastTaken_) {
+    lastTaken_ = taken;
+    lastTakenAt_ = now;
+  }
+  // The device plays out what it took over one buffer's time, in the clip's frames.
+  const std::int64_t buffer = obtained_.freq > 0 ? std::int64_t{obtained_.samples} * rate / obtained_.freq : 0;
+  const auto since = static_cast<std::int64_t>((now - lastTakenAt_) * rate / frequency);
+  const std::int64_t heard = taken - buffer + std::min(since, buffer);
+  return std::clamp<std::int64_t>(heard, 0, queuedBytes_ / frameBytes_);
 }

@@ -15,6 +15,9 @@ class SdlAudioVoice : public AudioVoice {
   bool Play(std::vector<std::uint8_t> bytes, PcmFormat format) override;
   void Stop() override;
   bool IsPlaying() override;
+  // What the device has taken from the queue, less the buffer it is still
+  // playing out, moved on by the time since it took it.
+  std::optional<std::int64_t> PlayedFrames() override;
 
  private:
   bool OpenFor(const PcmFormat& format);
@@ -30,4 +33,10 @@ class SdlAudioVoice : public AudioVoice {
   bool playing_ = false;
   bool queueEmptied_ = false;
   Uint64 queueEmptiedAtMs_ = 0;
+  // The played position: bytes queued by the last Play, bytes per frame, and
+  // when the device last took frames from the queue.
+  std::int64_t queuedBytes_ = 0;
+  std::int64_t frameBytes_ = 0;
+  std::int64_t lastTaken_ = -1;
+  Uint64 lastTakenAt_ = 0;
 };

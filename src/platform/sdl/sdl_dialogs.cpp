@@ -2,18 +2,25 @@
 
 #include "platform/sdl/sdl_keymap.h"
 
-DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event) {
+DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event, const SdlPresenter* presenter) {
+  // Mouse positions are the window's: through the presenter's scale and bars to the frame's.
+  const auto frame = [&](int x, int y) { return presenter ? presenter->FramePoint(x, y) : SDL_Point{x, y}; };
   switch (event.type) {
     case SDL_KEYDOWN:
       // A key already held when the box opened only repeats; it answers nothing.
       if (event.key.repeat) return DialogAnswer::None;
       return box.OnKeyDown(KeyCodeFromScancode(event.key.keysym.scancode));
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) box.OnMouseDown(event.button.x, event.button.y);
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        const SDL_Point at = frame(event.button.x, event.button.y);
+        box.OnMouseDown(at.x, at.y);
+      }
       return DialogAnswer::None;
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       if (event.button.button != SDL_BUTTON_LEFT) return DialogAnswer::None;
-      return box.OnMouseUp(event.button.x, event.button.y);
+      const SDL_Point at = frame(event.button.x, event.button.y);
+      return box.OnMouseUp(at.x, at.y);
+    }
     default:
       return DialogAnswer::None;
   }
@@ -45,7 +52,7 @@ DialogAnswer SdlDialogs::Run(DialogKind kind, const std::string& text, const std
     picture.Update(box, under, shown);
     presenter_.PresentOverlay(shown);
     input_.PumpModal([&](const SDL_Event& event) {
-      if (answer == DialogAnswer::None) answer = FeedDialogEvent(box, event);
+      if (answer == DialogAnswer::None) answer = FeedDialogEvent(box, event, &presenter_);
     });
   }
   input_.EndModal();
@@ -89,7 +96,7 @@ void ShowNoticeWindow(const std::string& text, GlyphSource* glyphs) {
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
           closed = true;
         } else if (answer == DialogAnswer::None) {
-          answer = FeedDialogEvent(box, event);
+          answer = FeedDialogEvent(box, event, &presenter);
         }
       }
     }

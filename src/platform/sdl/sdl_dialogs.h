@@ -27,8 +27,9 @@ class SdlDialogs : public Dialogs {
   GlyphSource* glyphs_;
 };
 
-// Feeds an SDL event to a box; returns its answer (None while open).
-DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event);
+// Feeds an SDL event to a box; returns its answer (None while open). Mouse
+// positions go through the presenter's placement (none: window = frame).
+DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event, const SdlPresenter* presenter = nullptr);
 
 // A notice in a small window of its own (no editor window exists); returns
 // when it is acknowledged or closed.

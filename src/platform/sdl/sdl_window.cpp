@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/common/frame_placement.h"
 #include "ports/framebuffer.h"
 
 namespace {
@@ -29,11 +30,17 @@ std::vector<std::uint32_t> IconPixels() {
 
 }  // namespace
 
+void KeepWindowAtLeastOneFrame(SDL_Window* window) {
+  SDL_SetWindowMinimumSize(window, Framebuffer::Width, Framebuffer::Height);
+}
+
 void SetWindowClassName() { SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1); }
 
 SDL_Window* CreateMainWindow() {
-  SDL_Window* window =
-      SDL_CreateWindow("morvelanII", 160, 120, Framebuffer::Width, Framebuffer::Height, SDL_WINDOW_HIDDEN);
+  SDL_DisplayMode desktop{};
+  const int scale = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? StartScale(desktop.w) : 1;
+  SDL_Window* window = SDL_CreateWindow("morvelanII", 160, 120, Framebuffer::Width * scale, Framebuffer::Height * scale,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window) return nullptr;
   std::vector<std::uint32_t> icon = IconPixels();
   if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), IconSize, IconSize, 32, IconSize * 4,

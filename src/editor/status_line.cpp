@@ -1,0 +1,44 @@
+#include "editor/status_line.h"
+
+#include <utility>
+
+#include "base/format_text.h"
+#include "base/sound_path.h"
+
+void ShowStatus(SliceEditor& editor, EditorServices& services, std::string text) {
+  editor.status.text = std::move(text);
+  editor.status.shownAtMs = services.NowMs();
+  editor.status.strength = 255;
+}
+
+void AgeStatusLine(SliceEditor& editor, std::uint32_t nowMs) {
+  StatusLine& status = editor.status;
+  if (status.text.empty()) return;
+  const std::uint32_t age = nowMs - status.shownAtMs;  // wrap-safe
+  if (age >= StatusFullMs + StatusFadeMs) {
+    status = {};
+    return;
+  }
+  status.strength = age <= StatusFullMs ? 255 : static_cast<int>(255 * (StatusFullMs + StatusFadeMs - age) / StatusFadeMs);
+}
+
+std::string CopiedObjectsText(int objects) {
+  return FormatText("%d 個のオブジェクトをクリップボードに書き出しました", objects);
+}
+
+std::string SavedLayoutText(const std::string& saveFileName) { return "保存しました：" + saveFileName; }
+
+std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension) {
+  if (files <= 0) return "";
+  const std::string base = SoundPathBase(soundPath);
+  if (files == 1) return "1 個のファイル：" + base + "_000." + extension;
+  return FormatText("%d 個のファイル：", files) + base + FormatText("_000〜%03d.", files - 1) + extension;
+}
+
+void NoteObjectsCopied(SliceEditor& editor, EditorServices& services) {
+  if (services.clipboard == nullptr) return;
+  int objects = 0;
+  // As the object data counts them: every marker before the end position.
+  for (std::int32_t position = 0; position < MarkerEnd; ++position) objects += editor.layout.markers[position] != 0;
+  ShowStatus(editor, services, CopiedObjectsText(objects));
+}
