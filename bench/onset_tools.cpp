@@ -187,7 +187,7 @@ bool WriteTake(const Take& take, const std::string& base) {
     clip.entries[static_cast<std::size_t>(clip.EntryIndex(static_cast<std::int64_t>(f), 0))] = static_cast<std::int32_t>(std::lround(take.left[f] * gain * 32767));
     clip.entries[static_cast<std::size_t>(clip.EntryIndex(static_cast<std::int64_t>(f), 1))] = static_cast<std::int32_t>(std::lround(take.right[f] * gain * 32767));
   }
-  return WriteWav(clip, base + ".wav");
+  return WriteWav(clip, base + ".wav").Ok();
 }
 
 // The truth: hits closer than 30 ms to an earlier one are the same onset.
