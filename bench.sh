@@ -9,6 +9,7 @@
 # plain write of the same bytes, on disk (build-bench/) and on tmpfs
 # (/dev/shm), and its Ogg and 44.1 kHz exports against oggenc and sox's
 # resampler. A table lands in build-bench/results.md.
+# Then the onset benchmark (bench/onsets.sh): ours beside aubioonset, table in build-bench/onsets.md.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install_deps.sh
@@ -18,7 +19,7 @@ step_runs=${BENCH_STEP_RUNS:-15}
 slices=256
 out=build-bench
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools >/dev/null
+cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools onset_tools >/dev/null
 
 sounds=$out/sounds
 mkdir -p "$sounds"
@@ -190,4 +191,7 @@ printf '| the same while the BPM moves every frame (bars worked out again) | %.3
 echo "== whole-process CPU per frame under Xvfb"
 bench/idle_cpu.sh "$out/morvelanii" | tee -a "$results"
 echo
-echo "table: $results"
+echo "== Onsets: ours beside aubioonset on a test set made here (bench/onsets.sh)"
+bench/onsets.sh "$out"
+echo
+echo "table: $results, onsets: $out/onsets.md"

@@ -17,8 +17,13 @@ esac
 
 scripts/install_deps.sh scripts/windows/packages.txt
 prefix=$(scripts/windows/build_libs.sh | tail -n 1)
+# pkg-config's answers are cached by CMake: a new library prefix needs a fresh configure.
+if [ -f build-win/CMakeCache.txt ] && [ "$(cat build-win/libs-prefix 2>/dev/null)" != "$prefix" ]; then
+  rm -rf build-win/CMakeCache.txt build-win/CMakeFiles
+fi
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DMORVELAN_WIN_LIBS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$testing >/dev/null
+printf '%s\n' "$prefix" >build-win/libs-prefix
 cmake --build build-win -j"$(nproc)"
 
 exe=build-win/morvelanii.exe

@@ -16,7 +16,9 @@ constexpr int EditorKeys[] = {
     key::Digit1, key::Digit2, key::Digit3, key::Digit4, key::Digit5, key::Digit6, key::Digit7, key::Digit8,
     key::Digit0, key::Q, key::W, key::E, key::R, key::T, key::Y, key::P, key::Enter, key::LeftCtrl,
     key::A, key::S, key::Z, key::X, key::C, key::V, key::B, key::N, key::M, key::Space,
-    key::NumpadEnter, key::RightCtrl, key::Up, key::Left, key::Right, key::Down};
+    key::NumpadEnter, key::RightCtrl, key::Up, key::Left, key::Right, key::Down,
+    // appended, so that the seeds' earlier bytes keep their keys
+    key::D, key::F, key::G, key::H};
 constexpr int MaxFrames = 400;
 constexpr std::uint32_t ClockSteps[] = {1, 16, 17, 250};
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/file_bytes.h"
+#include "fixtures/midi_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/save_file_fixtures.h"
 #include "fixtures/wav_fixtures.h"
@@ -114,5 +115,20 @@ int main(int argc, char** argv) {
   Write(frames, "paint_and_export.bin", {0x41, 20, 0x41, 33, 0x41, 20, 0x45, 26, 0x40, 0x45, 13, 0x40});
   Write(frames, "bpm_and_grid.bin", {0x81, 9, 0x81, 9, 0x81, 10, 0x42, 11, 1, 0x41, 27, 0x41, 28});
   Write(frames, "clipboard_round.bin", {0x45, 23, 0x40, 0x45, 24, 0x40, 0x45, 13, 0x45, 14});
+
+  const auto midi = root / "midi";
+  MidiTrackBytes conductor;
+  conductor.Name("tempo").Tempo(0, 428571).End();
+  MidiTrackBytes drums;
+  drums.Name("Drums").ProgramChange(0, 0).NoteOn(0, 36).NoteOffAsZeroVelocity(240, 36).NoteOn(80, 38).NoteOff(160, 38)
+      .SysEx(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7}).NoteOn(0x0FFFFFFF, 42).End();
+  MidiTrackBytes plain(false);
+  plain.NoteOn(0, 60).NoteOn(96, 62).NoteOn(32, 64).End();
+  Write(midi, "type1.mid", MidiFileBytes(1, 480, {conductor, drums}));
+  Write(midi, "type0_ppq96.mid", MidiFileBytes(0, 96, {plain}));
+  Write(midi, "smpte.mid", MidiFileBytes(0, 0xE728, {plain}));
+  Bytes cutMidi = MidiFileBytes(1, 960, {conductor, drums});
+  cutMidi.resize(cutMidi.size() - 7);
+  Write(midi, "cut.mid", cutMidi);
   return 0;
 }

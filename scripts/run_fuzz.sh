@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg save_file clipboard frame_keys)
+[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg save_file clipboard frame_keys midi_file)
 
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -21,7 +21,7 @@ rm -rf "$out/seeds"
 seed_folder() {
   case $1 in
     load_wav) echo wav ;; load_ogg) echo ogg ;; save_file) echo save ;;
-    clipboard) echo clipboard ;; frame_keys) echo frames ;;
+    clipboard) echo clipboard ;; frame_keys) echo frames ;; midi_file) echo midi ;;
   esac
 }
 

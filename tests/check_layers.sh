@@ -10,7 +10,7 @@ layers=(
   "base"
   "ports"
   "sound"
-  "slicing"
+  "slicing onsets"
   "editor"
   "screen"
   "program"

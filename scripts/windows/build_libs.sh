@@ -11,7 +11,7 @@ toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
 sysroot=/usr/$triplet
 root=${MORVELAN_WIN_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/morvelanii/win64-libs}
-sources=(libogg libvorbis libsoxr freetype libsdl2 libpng1.6 googletest)
+sources=(libogg libvorbis libsoxr kissfft freetype libsdl2 libpng1.6 googletest)
 
 say() { printf 'build_libs: %s\n' "$*" >&2; }
 
@@ -263,6 +263,11 @@ Version: $(sed 's/[+-].*//' "$root/sources/libsoxr.version")
 Libs: -L\${libdir} -lsoxr
 Cflags: -I\${includedir}
 EOF
+# the onsets' FFT: float, static, no OpenMP, with its .pc file
+# (its CMake names the install folders through GNUInstallDirs only on UNIX: named here,
+# or the headers land in /kissfft and the .pc file points at the prefix itself)
+cmake_build kissfft -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_OPENMP=OFF -DKISSFFT_TEST=OFF \
+  -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=ON -DCMAKE_INSTALL_INCLUDEDIR=include -DCMAKE_INSTALL_BINDIR=bin
 # FreeType's own zlib copy has external symbols that clash with libpng's zlib: one zlib for both
 cmake_build freetype \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -280,7 +285,7 @@ if find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) | grep -q .; then
   say "shared libraries were installed:"; find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) >&2
   exit 1
 fi
-for mod in zlib ogg vorbis vorbisfile vorbisenc soxr freetype2 libpng sdl2 gtest gtest_main gmock; do
+for mod in zlib ogg vorbis vorbisfile vorbisenc soxr kissfft-float freetype2 libpng sdl2 gtest gtest_main gmock; do
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= pkg-config --static --exists --print-errors "$mod" ||
     { say "pkg-config cannot use $mod from the prefix"; exit 1; }
 done

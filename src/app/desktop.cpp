@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -55,7 +56,7 @@ void NoteMissingFont(SDL_Window* window) {
 
 }  // namespace
 
-int RunDesktop(const std::string& soundPath) {
+int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   SetWindowClassName();
   // A tool, not a game: the screen saver may run while the user thinks.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -88,6 +89,8 @@ int RunDesktop(const std::string& soundPath) {
   std::unique_ptr<App> app = BuildApp(window);
   KeepWindowAtLeastOneFrame(window);
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
+  app->services->startMidiPath = AbsoluteSoundPath(midiPath);
+  app->services->editorServices.recoveryFolder = RecoveryFolder();
   HandOverEvents events(*app->input, instance, window);
   app->services->ports.events = &events;
   SDL_ShowWindow(window);

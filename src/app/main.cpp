@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
   PrepareConsole();
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> exitCode = RunCommandMode(line, stdout, stderr)) return *exitCode;
-  return RunDesktop(line.soundPath);
+  return RunDesktop(line.soundPath, line.midiPath);
 }

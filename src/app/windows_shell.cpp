@@ -1,9 +1,20 @@
 #include "app/system_shell.h"
 
+#include <SDL.h>
+
 #include "platform/win32/parent_console.h"
 #include "platform/win32/windows_glyph_source.h"
 
 void PrepareConsole() { UseParentConsole(); }
+
+// %APPDATA%\morvelanii\recovery, as SDL finds it (in UTF-8); empty when it cannot.
+std::string RecoveryFolder() {
+  char* folder = SDL_GetPrefPath("", "morvelanii");
+  if (!folder) return {};
+  const std::string recovery = std::string(folder) + "recovery";
+  SDL_free(folder);
+  return recovery;
+}
 
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace() { return std::make_unique<WindowsGlyphSource>(); }
 

@@ -39,4 +39,6 @@ struct EditorServices {
   Clock* clock;
   // Shown after each slice of an export; null shows nothing and never stops it.
   SliceExportProgress* exportProgress = nullptr;
+  // Where a layout left unsaved at the end is kept (the user's cache folder); empty keeps none.
+  std::string recoveryFolder;
 };

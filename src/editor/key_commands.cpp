@@ -9,8 +9,10 @@
 #include "editor/bms_export.h"
 #include "editor/object_data.h"
 #include "editor/preview.h"
+#include "editor/proposal_keys.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "editor/undo.h"
 #include "editor/status_line.h"
 
 namespace {
@@ -55,9 +57,11 @@ void StartNumberKeys(SliceEditor& editor, KeyboardInput& keys) {
 
 // A press toggles the marker at the cursor; while Z stays held, each cursor
 // move writes the same value at the new position in the next frame.
+// With Ctrl down Z is the undo key and paints nothing until it is let go.
 void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
   const bool held = keys.Held(key::Z);
-  if (held && editor.paintArm != PaintArm::Done) {
+  if (held && keys.CtrlHeld()) editor.paintArm = PaintArm::Blocked;
+  if (held && editor.paintArm != PaintArm::Done && editor.paintArm != PaintArm::Blocked) {
     if (InMarkerRange(editor.cursor)) {
       std::uint8_t& marker = editor.layout.markers[editor.cursor];
       if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 ? 1 : 0;
@@ -98,7 +102,7 @@ void ShiftKeys(SliceEditor& editor, KeyboardInput& keys) {
 void CursorKey(SliceEditor& editor, KeyboardInput& keys, int code, std::int32_t step) {
   if (!keys.Fires(code)) return;
   editor.cursor += step;
-  editor.paintArm = PaintArm::CursorMoved;
+  if (editor.paintArm != PaintArm::Blocked) editor.paintArm = PaintArm::CursorMoved;
 }
 
 void CursorKeys(SliceEditor& editor, KeyboardInput& keys) {
@@ -187,6 +191,14 @@ void MeasureCommands(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::V)) PasteMeasure(editor);
 }
 
+// Ctrl+Z / Ctrl+Y, repeating while held; Z wins if both fire.
+void UndoKeys(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.Fires(key::Z))
+    UndoEdit(editor);
+  else if (keys.Fires(key::Y))
+    RedoEdit(editor);
+}
+
 // True when the export stopped on the quit request.
 bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   const KeyboardInput& keys = services.keyboard;
@@ -229,7 +241,10 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   GridKeys(editor, keys);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);
+    UndoKeys(editor, keys);
+    ProposalCtrlKeys(editor, services);
     return false;
   }
+  ProposalKeys(editor, services);
   return ConfirmedCommands(editor, services);
 }

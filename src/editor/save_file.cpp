@@ -68,6 +68,7 @@ void SaveLayout(SliceEditor& editor, EditorServices& services) {
     return;
   }
   editor.savedDataExists = true;
+  editor.keptLayout = editor.layout;
   ShowStatus(editor, services, SavedLayoutText(SaveFileName(editor.sound->path)));
 }
 
@@ -82,5 +83,8 @@ void LoadLayout(SliceEditor& editor, EditorServices& services) {
     services.Tell("保存データが壊れているようです。\n読み込みませんでした。");
     return;
   }
-  if (read.layout) editor.layout = *read.layout;
+  if (read.layout) {
+    editor.layout = *read.layout;
+    editor.keptLayout = editor.layout;
+  }
 }

@@ -2,7 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "editor/edit_history.h"
+#include "editor/proposals.h"
 #include "editor/cursor_playback_state.h"
 #include "editor/output_format.h"
 #include "editor/slice_layout.h"
@@ -15,7 +18,8 @@
 enum class PaintArm : std::int32_t {
   Done = 0,        // written once; nothing more until Z is let go or the cursor moves
   Toggle = 1,      // the next press toggles the marker at the cursor
-  CursorMoved = 2  // Z still held: write the same value at the new position
+  CursorMoved = 2,  // Z still held: write the same value at the new position
+  Blocked = 3       // pressed with Ctrl (an undo or redo): paints nothing until let go
 };
 
 // The whole editing state: the sound's layout, the settings of the session
@@ -47,6 +51,9 @@ struct SliceEditor {
   std::array<std::uint8_t, TicksPerMeasure> measureBuffer{};  // Ctrl+X / Ctrl+C / Ctrl+V
   PaintArm paintArm = PaintArm::Toggle;
   std::int32_t paintValue = 1;  // the value Z writes while held
+  EditHistory history;          // Ctrl+Z / Ctrl+Y
+  Proposals proposals;          // D F G H N: markers the sound's onsets or a MIDI file suggest
+  std::optional<SliceLayout> keptLayout;  // as last saved, loaded or opened with: the end keeps a copy when it differs
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }

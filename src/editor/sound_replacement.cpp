@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "editor/recovery.h"
 #include "base/format_text.h"
 #include "editor/save_file.h"
 #include "sound/sound_loader.h"
@@ -55,4 +56,5 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   }
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);
+  OfferRecoveryCopy(editor, services);
 }

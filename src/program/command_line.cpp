@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 
 namespace {
 
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
-                                         "--silence", "--format", "--quality", "--rate",   "--bms"};
+                                         "--silence", "--format", "--quality", "--rate",   "--bms",
+                                         "--onsets",  "--bpm",    "--grid",    "--midi",   "--print-markers"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -42,11 +45,70 @@ std::optional<std::string> SettleOutput(CommandLine& line, const std::string& fo
 }
 
 bool IsExportOption(const std::string& arg) {
-  return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms";
+  return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
+         arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 || arg == "--bpm" || arg == "--grid" ||
+         arg == "--print-markers";
+}
+
+bool IsGrid(int grid) {
+  for (int g : {192, 64, 48, 32, 24, 16, 12, 8})
+    if (g == grid) return true;
+  return false;
+}
+
+// A plain decimal like "0.02" or "174.5" (no sign, no exponent).
+bool PlainDecimal(const std::string& text, double& value) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// The options that place proposals as markers before the export (and
+// --midi, which the editor takes too); nothing when `args[i]` is none of
+// them, else whether it was refused. Moves `i` past a value.
+std::optional<std::optional<CommandLine>> TakeProposalOption(const std::vector<std::string>& args, std::size_t& i,
+                                                             CommandLine& line) {
+  const std::string& arg = args[i];
+  const auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+  const std::optional<CommandLine> accepted;
+  if (arg == "--onsets" || arg.rfind("--onsets=", 0) == 0) {
+    line.onsetSensitivity = 0.01;
+    const std::string given = arg.size() > 9 ? arg.substr(9) : "";
+    if (arg.size() > 9 && (!PlainDecimal(given, line.onsetSensitivity) || line.onsetSensitivity <= 0 ||
+                           line.onsetSensitivity >= 1))
+      return Invalid("--onsets= takes a sensitivity between 0 and 1 (like 0.01), not '" + given + "'");
+    return accepted;
+  }
+  if (arg == "--bpm") {
+    const std::string* given = value();
+    double bpm = 0;
+    if (!given || !PlainDecimal(*given, bpm) || bpm < 30 || bpm >= 10000) return Invalid("--bpm takes a BPM from 30 to 9999.99");
+    line.bpm100 = static_cast<int>(std::lround(bpm * 100));
+    return accepted;
+  }
+  if (arg == "--grid") {
+    const std::string* given = value();
+    if (!given || !ReadWhole(*given, line.grid) || !IsGrid(line.grid))
+      return Invalid("--grid takes one of 192, 64, 48, 32, 24, 16, 12, 8");
+    return accepted;
+  }
+  if (arg == "--midi") {
+    const std::string* given = value();
+    if (!given || given->empty()) return Invalid("--midi needs a MIDI file");
+    line.midiPath = *given;
+    return accepted;
+  }
+  if (arg == "--print-markers") {
+    line.printMarkers = true;
+    return accepted;
+  }
+  return std::nullopt;
 }
 
 // A known option in the wrong place, or one nobody knows.
 CommandLine MisplacedOption(const std::string& arg) {
+  if (arg.rfind("--onsets=", 0) == 0) return Invalid(arg + " goes with --export");
   if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), arg) == std::end(kKnownOptions))
     return Invalid("unknown option '" + arg + "'");
   if (IsExportOption(arg)) return Invalid(arg + " goes with --export");
@@ -85,6 +147,7 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
   bool rate44k = false;
   bool quality = false;
   const auto takeOption = [&](std::size_t& i) -> std::optional<CommandLine> {
+    if (std::optional<std::optional<CommandLine>> taken = TakeProposalOption(args, i, line)) return *taken;
     const std::string& arg = args[i];
     if (!IsExportOption(arg)) return MisplacedOption(arg);
     if (arg == "--bms") {
@@ -136,11 +199,15 @@ CommandLine ParseWriteDemo(const std::vector<std::string>& args) {
 
 CommandLine ParseEditor(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
-  const auto none = [&](std::size_t& i) { return NoOptions(args, i); };
-  if (std::optional<CommandLine> refused = CollectPaths(args, 0, paths, none)) return *refused;
-  if (paths.size() > 1) return Invalid("the editor takes at most one sound file");
   CommandLine line;
+  const auto midiOnly = [&](std::size_t& i) -> std::optional<CommandLine> {
+    if (args[i] == "--midi") return *TakeProposalOption(args, i, line);
+    return NoOptions(args, i);
+  };
+  if (std::optional<CommandLine> refused = CollectPaths(args, 0, paths, midiOnly)) return *refused;
+  if (paths.size() > 1) return Invalid("the editor takes at most one sound file");
   if (!paths.empty()) line.soundPath = paths[0];
+  if (!line.midiPath.empty() && line.soundPath.empty()) return Invalid("--midi needs a sound to propose markers over");
   return line;
 }
 
@@ -165,8 +232,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSION + "\n"; }
 
 std::string UsageText() {
-  return "usage: morvelanii [SOUND]\n"
+  return "usage: morvelanii [SOUND [--midi FILE]]\n"
          "       morvelanii --export SOUND [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100] [--bms]\n"
+         "                  [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
@@ -179,6 +247,14 @@ std::string UsageText() {
          "  --quality Q           Ogg Vorbis quality, -1 to 10 (default 5)\n"
          "  --rate 44100          slices resampled to 44.1 kHz (default: the sound's rate)\n"
          "  --bms                 also write name.bms, a chart that plays the slices\n"
+         "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
+         "                        found at sensitivity D (default 0.01; 0.005 finds more, 0.05 fewer)\n"
+         "  --midi FILE           propose the notes of a MIDI file (SMF type 0 or 1); with --export\n"
+         "                        they become markers\n"
+         "  --bpm X               the BPM for --export (default: the save file's, else 120)\n"
+         "  --grid N              the grid --onsets snaps to: 192, 64, 48, 32, 24, 16 (default), 12, 8\n"
+         "  --print-markers       with --export: list the marker ticks, one a line, instead of\n"
+         "                        writing slices\n"
          "  --write-demo FILE     write the built-in demo loop as a WAV file\n"
          "  --help                show this text\n"
          "  --version             show the version\n"

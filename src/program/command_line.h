@@ -10,6 +10,12 @@ struct CommandLine {
   Mode mode = Mode::Editor;
   std::string soundPath;  // Editor: may be empty; Export: the sound; WriteDemo: the file to write
   int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
+  std::string midiPath;   // Editor, Export: a MIDI file whose notes are proposed (empty: none)
+  // Export: markers from the sound's onsets at this sensitivity (--onsets[=δ]); below 0: none.
+  double onsetSensitivity = -1;
+  int bpm100 = 0;              // Export: BPM × 100 given by --bpm; 0 keeps the save file's
+  int grid = 16;               // Export: the grid the onsets snap to
+  bool printMarkers = false;   // Export: list the marker ticks on stdout instead of writing slices
   OutputSettings output;  // Export: --format, --quality, --rate
   bool writeBms = false;  // Export: --bms, the chart beside the slices too
   std::string error;      // Invalid: what was wrong

@@ -11,6 +11,7 @@
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/stale_slices.h"
+#include "program/command_proposals.h"
 #include "program/frame_loop.h"
 #include "program/platform_services.h"
 #include "sound/sound_loader.h"
@@ -113,7 +114,7 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
 
 }  // namespace
 
-int RunExportCommand(const CommandLine& line, std::FILE* err) {
+int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
   SoundLoadResult loaded = LoadSound(line.soundPath);
   if (!loaded.clip) {
     std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(),
@@ -121,9 +122,13 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
     return ExitUnusableInput;
   }
   if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
+  // With markers to place from the sound or a MIDI file the save file may be
+  // missing: the layout then starts from the editor's defaults.
+  const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
-  if (!saved.layout) {
+  const bool missing = saved.error != SaveFileError::TooShort && saved.file.error == std::errc::no_such_file_or_directory;
+  if (!saved.layout && !(placesMarkers && missing)) {
     TellSaveFileRefusal(saveFile, saved, err);
     return ExitUnusableInput;
   }
@@ -136,8 +141,23 @@ int RunExportCommand(const CommandLine& line, std::FILE* err) {
   editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
   editor.silenceDb = line.silenceDb;
   editor.output = line.output;
-  editor.layout = *saved.layout;
+  editor.grid = line.grid;
+  if (saved.layout) editor.layout = *saved.layout;
+  if (line.bpm100 > 0) {
+    editor.layout.bpmWhole = line.bpm100 / 100;
+    editor.layout.bpmHundredths = line.bpm100 % 100;
+  }
   RunFrame(editor, headless);
+  if (placesMarkers) {
+    if (!PlaceCommandLineProposals(editor, line, err)) return ExitUnusableInput;
+    RunFrame(editor, headless);
+  }
+
+  if (line.printMarkers) {
+    for (std::int32_t tick = 0; tick <= MarkerEnd; ++tick)
+      if (editor.MarkerAt(tick)) std::fprintf(out, "%d\n", tick);
+    return ExitAllWritten;
+  }
 
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);

@@ -3,7 +3,9 @@
 
 #include "program/command_line.h"
 
-// The headless export: loads the sound and its save file and writes the slices
-// M would write. Progress and errors go to `err`. Exit code: 0 all written,
-// 1 some files could not be written, 2 the sound or the save file is unusable.
-int RunExportCommand(const CommandLine& line, std::FILE* err);
+// The headless export: loads the sound and its save file, places the
+// markers --onsets and --midi ask for, and writes the slices M would write
+// (or, with --print-markers, lists the marker ticks on `out`). Progress and
+// errors go to `err`. Exit code: 0 all written (or listed), 1 some files
+// could not be written, 2 the sound, the save file or the MIDI file is unusable.
+int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out = stdout);

@@ -6,7 +6,11 @@
 #include "editor/cursor_playback.h"
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
+#include "editor/midi_drop.h"
+#include "editor/proposal_state.h"
+#include "editor/recovery.h"
 #include "editor/sound_replacement.h"
+#include "editor/undo.h"
 #include "editor/status_line.h"
 #include "program/export_progress_screen.h"
 #include "program/frame_memo.h"
@@ -21,7 +25,19 @@ void TakeDroppedSound(SliceEditor& editor, PlatformServices& platform) {
   if (slot.empty()) return;
   const std::string path = std::move(slot);
   slot.clear();
+  if (FileStartsAsMidi(path)) {
+    TakeDroppedMidi(editor, platform.editorServices, path);
+    return;
+  }
   ReplaceSound(editor, platform.editorServices, path);
+}
+
+// The command line's MIDI file, in the frame that takes its sound (or the first).
+void TakeStartMidi(SliceEditor& editor, PlatformServices& platform) {
+  if (platform.startMidiPath.empty()) return;
+  const std::string path = std::move(platform.startMidiPath);
+  platform.startMidiPath.clear();
+  TakeDroppedMidi(editor, platform.editorServices, path);
 }
 
 // True when an export it started stopped on the quit request.
@@ -60,11 +76,15 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   KeyboardInput& keyboard = platform.editorServices.keyboard;
   if (keyboard.FirstPress(key::Escape)) return false;
 
+  const EditState before = EditStateOf(editor);
   TakeDroppedSound(editor, platform);
+  TakeStartMidi(editor, platform);
   editor.playing = platform.editorServices.soundOutput.PollPlaying();
   PollCursorPlayback(editor, platform.editorServices);
   const bool exportSawQuit = ApplyKeys(editor, platform);
   SettleFrameState(editor);
+  SettleProposals(editor);
+  RecordEditStep(editor, before, keyboard);
   AgeStatusLine(editor, platform.editorServices.NowMs());
 
   DrawAndPresent(editor, platform);
@@ -81,4 +101,5 @@ void FrameLoop(SliceEditor& editor, PlatformServices& platform) {
 void RunEditor(PlatformServices& platform) {
   SliceEditor editor;
   FrameLoop(editor, platform);
+  KeepRecoveryCopy(editor, platform.editorServices.recoveryFolder);
 }

@@ -3,7 +3,7 @@
 #include "program/platform_services.h"
 
 // Creates the editor on the platform, runs frames until Esc or the quit
-// request, and frees the sound.
+// request, keeps a recovery copy of a layout left unsaved, and frees the sound.
 void RunEditor(PlatformServices& platform);
 
 // Runs frames until one ends the loop.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "editor/editor_services.h"
 #include "ports/dropped_path_table.h"
 #include "ports/platform_ports.h"
@@ -21,6 +23,8 @@ struct PlatformServices {
   ScreenRenderer renderer;
   EditorServices editorServices;
   DroppedPathTable droppedPaths;
+  // The MIDI file of the command line, taken once the sound before it is.
+  std::string startMidiPath;
   ColumnWaveCache columnWaveCache;  // the column waveform's bars of the page on screen
   FrameMemo frameMemo;              // the pictures of an editor at rest
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "screen/proposal_texts.h"
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
 #include "screen/output_line.h"
@@ -30,6 +31,8 @@ constexpr std::uint32_t MiddleLineColour = 0xFFFFFF00u;
 constexpr std::uint32_t MarkerColour = 0xFF00FFFFu;
 constexpr std::uint32_t EndColour = 0xFF00FF00u;
 constexpr std::uint32_t CursorColour = 0xFFFF00FFu;
+constexpr std::uint32_t ProposalColour = 0xFF007878u;  // a dim cyan, beside the markers' cyan
+constexpr int ProposalWidth = 10;                        // at the right of the column
 
 // Channels and bits divide the format line and the waveform: a record without
 // them is not drawn at all.
@@ -119,6 +122,17 @@ void DrawMarkers(ScreenRenderer& renderer, const SliceEditor& editor, std::int64
   }
 }
 
+void DrawProposals(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
+  const Proposals& proposals = editor.proposals;
+  if (!proposals.visible) return;
+  for (std::int32_t tick : proposals.ticks) {
+    const std::int64_t t = tick - pageStart;
+    if (t < 0 || t >= PageTicks) continue;
+    renderer.DrawRect(ProposalColour, ColumnX(t) + ColumnWidth - ProposalWidth, TickRow(t), ProposalWidth, 1);
+  }
+  renderer.DrawString(200, 40, ProposalLine(proposals));
+}
+
 void DrawSoundEnd(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
   const std::int64_t e = editor.lengthTicks - pageStart;
   renderer.DrawRect(EndColour, ColumnX(e), TickRow(e), ColumnWidth, 1);
@@ -151,6 +165,7 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   DrawMeasureHighlight(renderer, cursorInPage);
   DrawGridLines(renderer, editor, pageStart);
   DrawFrameLines(renderer);
+  DrawProposals(renderer, editor, pageStart);
   DrawMarkers(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
   DrawPlayhead(renderer, editor, pageStart);

@@ -15,3 +15,8 @@ std::int32_t TickToSample(const TickGrid& grid, std::int64_t tick) {
   if (frames >= highest) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(frames);
 }
+
+double TickAtFrame(const TickGrid& grid, double frame) {
+  if (grid.sampleRate <= 0 || grid.bpm100 <= 0) return 0;
+  return frame / 125 * grid.bpm100 / grid.sampleRate - grid.shift * 0.25;
+}

@@ -365,6 +365,70 @@ def ctrl_keys_and_mouse_buttons(d, tools):
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
 
+KEY_H, KEY_Z, KEY_Y = 43, 52, 29
+
+
+def midi_file(ticks, ppq=480):
+    """A type-0 MIDI file at 120 BPM with a note starting at each MIDI tick."""
+    def number(value):
+        out = [value & 0x7F]
+        value >>= 7
+        while value:
+            out.insert(0, 0x80 | (value & 0x7F))
+            value >>= 7
+        return bytes(out)
+    track = number(0) + bytes([0xFF, 0x51, 3, 0x07, 0xA1, 0x20])
+    now = 0
+    for tick in ticks:
+        track += number(tick - now) + bytes([0x90, 36, 100])
+        now = tick
+    track += number(0) + bytes([0xFF, 0x2F, 0])
+    return b"MThd" + struct.pack(">IHHH", 6, 0, 1, ppq) + b"MTrk" + struct.pack(">I", len(track)) + track
+
+
+def proposals_undo_recovery(d, tools):
+    """--midi proposes the notes, Ctrl+H takes them, Ctrl+Z and Ctrl+Y step back and forth,
+    and a layout left unsaved at Esc is offered again when the sound is opened."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    with open(os.path.join(d.work, "notes.mid"), "wb") as out:
+        out.write(midi_file([480, 960, 1200]))  # ticks 48, 96, 120
+    save = os.path.join(d.work, "loop.mvl")
+    program = d.start_program(["loop.wav", "--midi", "notes.mid"], cwd=d.work)
+    program.wait_window()
+    d.run([tools.window_tool, "press", "100", str(LEFT_CTRL), str(KEY_H)], check=True)
+    d.screenshot("take_all_question")
+    program.answer("y")  # 候補をすべてマーカーにしますか？
+    program.keys("t")
+    program.answer("y")  # 保存しますか？
+    wait_for(lambda: os.path.exists(save) and read_file(save) == save_bytes([0, 48, 96, 120]), "the taken notes saved")
+
+    d.run([tools.window_tool, "press", "100", str(LEFT_CTRL), str(KEY_Z)], check=True)
+    program.keys("t")
+    program.answer("y", more_boxes=1)  # 保存しますか？
+    program.answer("y")  # 上書きしますか？
+    wait_for(lambda: read_file(save) == save_bytes([0]), "the undone layout saved")
+    d.run([tools.window_tool, "press", "100", str(LEFT_CTRL), str(KEY_Y)], check=True)
+    d.screenshot("redone")
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+    copies = glob.glob(os.path.join(d.work, "cache", "morvelanii", "recovery", "*.mvl"))
+    check(len(copies) == 1, "one recovery copy, not %s" % copies)
+
+    again = d.start_program(["loop.wav"], cwd=d.work, log_name="program2.log")
+    again.wait_window(editor=False)
+    wait_for(d.box_shown, "the restore question")
+    d.screenshot("restore_question")
+    again.answer("y")  # 前回、保存しないまま終了した配置があります。復元しますか？
+    again.wait_keys_reach_editor()
+    again.keys("t")
+    again.answer("y", more_boxes=1)
+    again.answer("y")
+    wait_for(lambda: read_file(save) == save_bytes([0, 48, 96, 120]), "the restored layout saved")
+    check(not glob.glob(os.path.join(d.work, "cache", "morvelanii", "recovery", "*.mvl")), "the copy removed")
+    again.keys("Escape")
+    check(again.wait_exit() == 0, "Esc: exit code not 0")
+
+
 def scaled_window(d, tools):
     """On a desktop 2560 pixels wide the window starts at twice the size, and
     a box's button still answers a click at its place on the bigger screen."""
@@ -394,7 +458,8 @@ SCREENS = {scaled_window.__name__: "2560x1600x24"}
 
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
-                                 missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window)}
+                                 missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
+                                 proposals_undo_recovery)}
 
 
 def main():

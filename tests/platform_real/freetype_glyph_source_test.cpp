@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -105,8 +107,8 @@ TEST(FreetypeGlyphSource, TheOutputFormatLineEndsLeftOfTheEditingArea) {
 
 // A fontconfig file that sees only the given font files, copied into a fresh folder.
 std::string FontsOnly(const std::string& name, const std::vector<std::filesystem::path>& fonts) {
-  const auto folder = std::filesystem::temp_directory_path() / ("morvelan-fonts-" + name);
-  std::filesystem::remove_all(folder);
+  // A folder of this test's own: builds side by side must not share it.
+  const auto folder = FreshTestFolder() / ("fonts-" + name);
   std::filesystem::create_directories(folder / "fonts");
   for (const auto& font : fonts) std::filesystem::copy_file(font, folder / "fonts" / font.filename());
   const auto config = folder / "fonts.conf";

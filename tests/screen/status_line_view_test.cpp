@@ -41,7 +41,9 @@ TEST(StatusLineView, OneLineRightOfTheSaveDataLineDimmingAsItFades) {
     ScreenRenderer renderer(&glyphs);
     DrawStatusLine(renderer, editor);
     EXPECT_EQ(At(renderer.Frame(), 121, 42), c.pixel) << c.strength;
-    if (c.strength > 0) EXPECT_EQ(glyphs.drawn, U"保存しました") << "the first line only";
+    if (c.strength > 0) {
+      EXPECT_EQ(glyphs.drawn, U"保存しました") << "the first line only";
+    }
   }
   editor.status = {};
   ScreenRenderer renderer(&glyphs);

@@ -25,6 +25,16 @@ inline std::string BrokenEditorInvariant(const SliceEditor& editor) {
   if (editor.layout.markers[0] != 1) return "marker 0 not set";
   for (std::uint8_t marker : editor.layout.markers)
     if (marker > 1) return "a marker other than 0 or 1";
+  for (std::size_t i = 0; i < editor.proposals.ticks.size(); ++i) {
+    const std::int32_t tick = editor.proposals.ticks[i];
+    if (tick <= 0 || tick > MarkerEnd || (i > 0 && tick <= editor.proposals.ticks[i - 1]))
+      return "proposals not ascending inside 1..49152";
+  }
+  if (editor.proposals.sensitivity < 0 ||
+      editor.proposals.sensitivity >= static_cast<std::int32_t>(Proposals::Sensitivities.size()))
+    return "sensitivity outside its list";
+  if (editor.history.undo.size() > EditHistory::Capacity || editor.history.redo.size() > EditHistory::Capacity)
+    return "undo history past its capacity";
   for (std::uint8_t value : editor.measureBuffer)
     if (value > 1) return "a measure-buffer value other than 0 or 1";
   if (editor.sound) {

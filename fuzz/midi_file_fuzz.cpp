@@ -1,0 +1,41 @@
+// The MIDI reader on arbitrary bytes, then its notes as proposals over a
+// loaded sound and one frame: whatever the file, the reader says yes or no,
+// what it gives holds together, and the editor comes out whole.
+#include "editor/midi_proposals.h"
+#include "editor/save_file.h"
+#include "fuzz_support.h"
+#include "sound/midi_file.h"
+#include "support/session.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  const MidiReadResult read = ParseMidiFile(bytes);
+  if (read.file.has_value() == (read.error != MidiError::None)) fuzz::Fail("a file and an error, or neither");
+  if (!read.file) return 0;
+  {
+    if (read.file->ticksPerQuarter <= 0 || read.file->ticksPerQuarter > 0x7FFF) fuzz::Fail("division out of range");
+    if (read.file->format < 0 || read.file->format > 1) fuzz::Fail("format other than 0 or 1");
+    for (const MidiTrack& track : read.file->tracks)
+      for (std::size_t i = 1; i < track.noteStarts.size(); ++i)
+        if (track.noteStarts[i] < track.noteStarts[i - 1]) fuzz::Fail("note starts not ascending");
+  }
+
+  Session session;
+  static const auto sound = std::make_shared<const SoundClip>(fuzz::SmallSound("midi.wav"));
+  session.Editor().sound = sound;
+  session.Frames(1, 0);
+  const std::vector<std::uint8_t> before = SaveFileBytes(session.Editor().layout);
+  std::string why;
+  const bool proposed = ProposeMidiNotes(session.Editor(), read, why);
+  if (proposed == !why.empty()) fuzz::Fail("proposed and refused, or neither");
+  session.Press(key::N);
+  session.Frames(2, 0);
+  fuzz::CheckEditor(session.Editor());
+  if (SaveFileBytes(session.Editor().layout) != before) fuzz::Fail("proposals changed the layout");
+  std::int32_t last = 0;
+  for (std::int32_t tick : session.Editor().proposals.ticks) {
+    if (tick <= last || tick > MarkerEnd) fuzz::Fail("proposed ticks not ascending inside 1..49152");
+    last = tick;
+  }
+  return 0;
+}

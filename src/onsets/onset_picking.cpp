@@ -1,0 +1,101 @@
+#include "onsets/onset_picking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double MinimumGapSeconds = 0.030;
+constexpr double MeanBeforeSeconds = 0.100;  // the local mean's reach before the hop
+constexpr double MeanAfterSeconds = 0.070;   // and after it
+// A peak tops every value this far before it and this far after it: the
+// ripples of a hit's decay, some tens of milliseconds on, stay below the hit.
+constexpr double PeakBeforeSeconds = 0.040;
+constexpr double PeakAfterSeconds = 0.020;
+
+std::int64_t Hops(double seconds, std::int32_t rate) {
+  return std::max<std::int64_t>(1, std::llround(seconds * rate / FluxCurve::Hop));
+}
+
+// Where between hops n-1 .. n+1 the peak of a parabola through them lies, in hops.
+double PeakOffset(float before, float at, float after) {
+  const float bend = before - 2 * at + after;
+  if (bend >= 0) return 0;
+  return std::clamp(0.5 * (before - after) / bend, -0.5, 0.5);
+}
+
+constexpr double RiseBeforeSeconds = 0.030;
+constexpr double RiseAfterSeconds = 0.008;
+constexpr double LeadSeconds = 0.002;  // a cut this much before the rise keeps the whole attack
+
+// The block where the envelope's rise into the peak begins: walking back from
+// the loudest block near the peak while the level stays `fraction` of the way
+// up from the quietest block before it; nothing when it does not double.
+std::optional<std::int64_t> RiseStart(const std::vector<float>& e, std::int64_t lo, std::int64_t hi, float fraction) {
+  std::int64_t loudest = lo;
+  for (std::int64_t b = lo; b <= hi; ++b)
+    if (e[b] > e[loudest]) loudest = b;
+  std::int64_t quietest = lo;
+  for (std::int64_t b = lo; b <= loudest; ++b)
+    if (e[b] <= e[quietest]) quietest = b;
+  if (e[loudest] <= 0 || e[loudest] < 2 * e[quietest]) return std::nullopt;
+  const float threshold = e[quietest] + fraction * (e[loudest] - e[quietest]);
+  std::int64_t risen = loudest;
+  while (risen > quietest + 1 && e[risen - 1] >= threshold) --risen;
+  return risen;
+}
+
+}  // namespace
+
+double RefineOnsetFrame(const FluxCurve& curve, double peakFrame) {
+  constexpr int block = FluxCurve::EnvelopeBlock;
+  const auto blocks = static_cast<std::int64_t>(std::min(curve.envelope.size(), curve.attackEnvelope.size()));
+  if (blocks == 0 || curve.sampleRate <= 0) return peakFrame;
+  const auto at = [&](double frame) { return std::clamp<std::int64_t>(static_cast<std::int64_t>(frame / block), 0, blocks - 1); };
+  const std::int64_t lo = at(peakFrame - RiseBeforeSeconds * curve.sampleRate);
+  const std::int64_t hi = at(peakFrame + RiseAfterSeconds * curve.sampleRate);
+  if (hi <= lo) return peakFrame;
+  // The earlier of the two rises: the level's or the attack's.
+  const std::optional<std::int64_t> level = RiseStart(curve.envelope, lo, hi, 0.2f);
+  const std::optional<std::int64_t> attack = RiseStart(curve.attackEnvelope, lo, hi, 0.1f);
+  if (!level && !attack) return peakFrame;
+  const std::int64_t start = std::min(level.value_or(blocks), attack.value_or(blocks));
+  return std::max(0.0, (static_cast<double>(start) + 0.5) * block - LeadSeconds * curve.sampleRate);
+}
+
+std::vector<std::int64_t> PickOnsets(const FluxCurve& curve, double delta) {
+  std::vector<std::int64_t> onsets;
+  const std::vector<float>& v = curve.values;
+  const auto count = static_cast<std::int64_t>(v.size());
+  if (count < 3 || curve.sampleRate <= 0) return onsets;
+  const std::int64_t before = Hops(MeanBeforeSeconds, curve.sampleRate);
+  const std::int64_t after = Hops(MeanAfterSeconds, curve.sampleRate);
+  const std::int64_t peakBefore = Hops(PeakBeforeSeconds, curve.sampleRate);
+  const std::int64_t peakAfter = Hops(PeakAfterSeconds, curve.sampleRate);
+  const double gapFrames = MinimumGapSeconds * curve.sampleRate;
+
+  std::vector<double> prefix(static_cast<std::size_t>(count + 1), 0.0);
+  for (std::int64_t n = 0; n < count; ++n) prefix[n + 1] = prefix[n] + v[n];
+
+  double last = -1e300;
+  for (std::int64_t n = 1; n + 1 < count; ++n) {
+    const float value = v[n];
+    if (value <= 0) continue;
+    const std::int64_t lo = std::max<std::int64_t>(0, n - before);
+    const std::int64_t hi = std::min<std::int64_t>(count, n + after + 1);
+    const double mean = (prefix[hi] - prefix[lo]) / static_cast<double>(hi - lo);
+    if (value < mean + delta) continue;
+    bool peak = true;
+    for (std::int64_t k = std::max<std::int64_t>(0, n - peakBefore); k <= std::min(count - 1, n + peakAfter) && peak;
+         ++k)
+      peak = k == n || (k < n ? v[k] < value : v[k] <= value);
+    if (!peak) continue;
+    const double peakFrame = (static_cast<double>(n) + PeakOffset(v[n - 1], value, v[n + 1])) * FluxCurve::Hop;
+    const double frame = RefineOnsetFrame(curve, peakFrame);
+    if (frame - last < gapFrames) continue;
+    last = frame;
+    onsets.push_back(std::max<std::int64_t>(0, std::llround(frame)));
+  }
+  return onsets;
+}

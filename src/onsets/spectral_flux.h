@@ -1,0 +1,35 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "sound/sound_clip.h"
+
+// How much the sound's spectrum grows from one moment to the next: one value
+// per hop, high where a hit begins.
+struct FluxCurve {
+  static constexpr int Window = 1024;  // frames per spectrum
+  static constexpr int Hop = 256;      // frames between spectra
+  std::int32_t sampleRate = 0;
+  // values[n] belongs to the window centred on frame n × Hop; scaled so that
+  // the highest value is 1 (all 0 for silence).
+  std::vector<float> values;
+  // Where within a hop a hit starts: the level of the mono mix over each
+  // block of EnvelopeBlock frames (its peak, falling by at most 1/e in 50 ms),
+  // and the same of its first difference (falling in 20 ms), which rises
+  // with an attack's clicks even over a loud low tone.
+  static constexpr int EnvelopeBlock = 32;
+  std::vector<float> envelope;
+  std::vector<float> attackEnvelope;
+};
+
+// Over the mean of the channels: log(1 + 1000·|X|) magnitudes (|X| = 1 for a
+// full-scale sine) of Hann-windowed
+// spectra, then the positive growth against the spectrum two hops back,
+// summed over the bins. `hopsDone` (may be null) counts the hops computed so
+// far; `stop` (may be null) ends the work early with an empty curve.
+FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>* hopsDone = nullptr,
+                              const std::atomic<bool>* stop = nullptr);
+
+// Hops of the curve a sound of `frames` frames has.
+std::int64_t FluxHopCount(std::int64_t frames);

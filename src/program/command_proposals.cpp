@@ -1,0 +1,77 @@
+#include "program/command_proposals.h"
+
+#include <string>
+
+#include "base/byte_file.h"
+#include "editor/midi_proposals.h"
+#include "editor/proposal_state.h"
+#include "onsets/onset_picking.h"
+#include "onsets/spectral_flux.h"
+#include "sound/midi_file.h"
+
+namespace {
+
+const char* MidiReason(const MidiReadResult& read) {
+  switch (read.error) {
+    case MidiError::NotMidi: return "it is not a Standard MIDI File";
+    case MidiError::Truncated: return "it ends in the middle of a chunk or an event";
+    case MidiError::UnsupportedFormat: return "it is format 2 (only 0 and 1 are read)";
+    case MidiError::SmpteDivision: return "its time is in SMPTE frames, not in beats";
+    case MidiError::BadData: return "it holds data that is not valid SMF";
+    case MidiError::None: break;
+  }
+  if (TempoChanges(*read.file)) return "its tempo changes along the way";
+  return "it has no notes";
+}
+
+std::int32_t SetMarkers(SliceEditor& editor, const std::vector<std::int32_t>& ticks) {
+  std::int32_t added = 0;
+  for (std::int32_t tick : ticks) {
+    if (!InMarkerRange(tick)) continue;
+    added += editor.layout.markers[static_cast<std::size_t>(tick)] == 0 ? 1 : 0;
+    editor.layout.markers[static_cast<std::size_t>(tick)] = 1;
+  }
+  return added;
+}
+
+void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
+  const std::vector<std::int64_t> onsets = PickOnsets(ComputeSpectralFlux(*editor.sound), sensitivity);
+  const ProposedTicks snapped = SnapOnsets(onsets, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
+  const std::int32_t added = SetMarkers(editor, snapped.ticks);
+  std::fprintf(err, "morvelanii: %zu onsets at sensitivity %.3f, on %zu grid lines of 1/%d (%d merged), %d new markers\n",
+               onsets.size(), sensitivity, snapped.ticks.size(), editor.grid, snapped.merged, added);
+}
+
+bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err) {
+  const BytesRead file = ReadWholeFile(path);
+  if (!file.result.Ok()) {
+    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), file.result.Reason().c_str());
+    return false;
+  }
+  const MidiReadResult read = ParseMidiFile(file.bytes);
+  std::string why;
+  if (!ProposeMidiNotes(editor, read, why)) {
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", path.c_str(), MidiReason(read));
+    return false;
+  }
+  SettleProposals(editor);
+  const std::int32_t added = SetMarkers(editor, editor.proposals.ticks);
+  std::fprintf(err, "morvelanii: %zu notes on %zu ticks from %s, %d new markers\n",
+               editor.proposals.ticks.size() + static_cast<std::size_t>(editor.proposals.merged),
+               editor.proposals.ticks.size(), path.c_str(), added);
+  const std::int32_t tempo = FirstTempoBpm100(*read.file);
+  if (tempo != 0 && tempo != editor.Bpm100())
+    std::fprintf(err, "morvelanii: the MIDI file's tempo is %d.%02d BPM; the markers follow %d.%02d (--bpm sets it)\n",
+                 tempo / 100, tempo % 100, editor.Bpm100() / 100, editor.Bpm100() % 100);
+  editor.proposals = Proposals{};
+  return true;
+}
+
+}  // namespace
+
+bool PlaceCommandLineProposals(SliceEditor& editor, const CommandLine& line, std::FILE* err) {
+  if (!editor.sound) return false;
+  if (line.onsetSensitivity > 0) PlaceOnsets(editor, line.onsetSensitivity, err);
+  if (!line.midiPath.empty() && !PlaceMidiNotes(editor, line.midiPath, err)) return false;
+  return true;
+}

@@ -1,0 +1,25 @@
+#include "screen/proposal_texts.h"
+
+#include "base/format_text.h"
+
+namespace {
+
+std::string MidiTrackText(const Proposals& proposals) {
+  if (proposals.midiTrack <= 0 || proposals.midiTrack > static_cast<std::int32_t>(proposals.midiTracks.size()))
+    return "MIDI 全トラック";
+  const std::string& name = proposals.midiTracks[static_cast<std::size_t>(proposals.midiTrack - 1)].name;
+  return FormatText("MIDI %d/%d", proposals.midiTrack, static_cast<int>(proposals.midiTracks.size())) +
+         (name.empty() ? "" : " " + name);
+}
+
+}  // namespace
+
+std::string ProposalLine(const Proposals& proposals) {
+  if (!proposals.visible) return {};
+  const std::string counts =
+      FormatText("候補 %d（統合 %d）", static_cast<int>(proposals.ticks.size()), proposals.merged);
+  if (proposals.source == Proposals::Source::Midi) return counts + MidiTrackText(proposals);
+  if (!proposals.analysis) return {};
+  if (!proposals.analysisDone) return FormatText("候補を探しています… %d%%", proposals.analysisPercent);
+  return counts + FormatText("感度 %.3f", proposals.Sensitivity());
+}

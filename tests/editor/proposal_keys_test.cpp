@@ -1,0 +1,160 @@
+#include "editor/proposal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/onset_analysis.h"
+#include "editor/save_file.h"
+#include "screen/proposal_texts.h"
+#include "slicing/tick_mapping.h"
+#include "support/hit_sound.h"
+#include "support/marked_ticks.h"
+#include "support/session.h"
+
+namespace {
+
+constexpr std::int32_t Rate = 44100;
+
+// Frame of the boundary at `tick` at 120 BPM and the default shift.
+std::int64_t FrameOfTick(double tick) { return TickToSample({12000, -4, Rate}, static_cast<std::int64_t>(tick)); }
+
+// Hits near grid lines of 1/16 (12 ticks), a little early or late, as played.
+const std::vector<double> HitTicks = {48, 95, 146, 216, 240, 289, 420, 467, 672, 768 + 36};
+const std::vector<std::int32_t> SnappedTicks = {48, 96, 144, 216, 240, 288, 420, 468, 672, 804};
+
+struct OnsetSession : Session {
+  OnsetSession(const std::vector<double>& ticks = HitTicks) {
+    std::vector<std::int64_t> hits;
+    for (double t : ticks) hits.push_back(FrameOfTick(t));
+    LoadSound(HitSound(Rate, 2, Rate * 10, hits));
+    Frames(2);
+  }
+  // Runs frames until the detection has finished and its proposals are derived.
+  void WaitForOnsets() {
+    for (int i = 0; i < 20000; ++i) {
+      Frames(1);
+      const auto& analysis = Editor().proposals.analysis;
+      if (analysis && analysis->Done()) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Frames(1);
+  }
+  void ShowOnsets() {
+    Tap(key::D);
+    WaitForOnsets();
+  }
+  void CtrlTap(int code) {
+    Press(key::LeftCtrl);
+    Frames(1);
+    Tap(code);
+    Release(key::LeftCtrl);
+    Frames(1);
+  }
+  std::string Line() const { return ProposalLine(Editor().proposals); }
+};
+
+}  // namespace
+
+TEST(OnsetProposals, DRunsTheDetectionOnceAndShowsTheSnappedOnsets) {
+  OnsetSession session;
+  EXPECT_EQ(session.Line(), "");
+  session.Tap(key::D);
+  ASSERT_NE(session.Editor().proposals.analysis, nullptr);
+  const OnsetAnalysis* first = session.Editor().proposals.analysis.get();
+  if (!first->Done()) {
+    EXPECT_EQ(session.Line().rfind("候補を探しています…", 0), 0u) << session.Line();
+  }
+  session.WaitForOnsets();
+  EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
+  EXPECT_EQ(session.Line(), "候補 10（統合 0）感度 0.010");
+  // Hidden and shown again: the same analysis, nothing computed anew.
+  session.Tap(key::D);
+  EXPECT_EQ(session.Line(), "");
+  session.Tap(key::D);
+  EXPECT_EQ(session.Editor().proposals.analysis.get(), first);
+  EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
+  // A new sound drops them.
+  session.LoadSound(HitSound(Rate, 1, Rate, {1000}));
+  session.Frames(1);
+  EXPECT_EQ(session.Editor().proposals.analysis, nullptr);
+  EXPECT_FALSE(session.Editor().proposals.visible);
+}
+
+TEST(OnsetProposals, FAndGStepTheSensitivityWithinItsList) {
+  OnsetSession session;
+  session.ShowOnsets();
+  const std::vector<std::pair<int, std::string>> steps = {
+      {key::F, "0.005"}, {key::F, "0.005"}, {key::G, "0.010"}, {key::G, "0.015"},
+      {key::G, "0.020"}, {key::G, "0.030"}, {key::G, "0.050"}, {key::G, "0.050"},
+  };
+  for (const auto& [code, shown] : steps) {
+    session.Tap(code);
+    const std::string line = session.Line();
+    EXPECT_EQ(line.substr(line.size() - 5), shown) << line;
+  }
+  // The hits stand far above the floor: every sensitivity finds them.
+  EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
+}
+
+TEST(OnsetProposals, HAcceptsTheCursorsMeasureAndCtrlHAsksForAll) {
+  OnsetSession session;
+  session.ShowOnsets();
+  session.Press(key::LeftCtrl);
+  session.Tap(key::Up);  // to measure 1
+  session.Release(key::LeftCtrl);
+  session.Frames(1);
+  session.Tap(key::H);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 216, 240, 288}));
+  EXPECT_TRUE(session.dialogs.shown.empty());
+
+  session.Answer(false);
+  session.CtrlTap(key::H);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text, "候補をすべてマーカーにしますか？");
+  EXPECT_EQ(session.dialogs.shown[0].title, "せんたく");
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 216, 240, 288}));
+  session.Answer(true);
+  session.CtrlTap(key::H);
+  std::vector<int> all = {0};
+  all.insert(all.end(), SnappedTicks.begin(), SnappedTicks.end());
+  EXPECT_EQ(MarkedTicks(session.Editor()), all);
+
+  // Each acceptance is one undo step.
+  session.CtrlTap(key::Z);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 216, 240, 288}));
+  session.CtrlTap(key::Z);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0}));
+  // Hidden proposals are not accepted.
+  session.Tap(key::D);
+  session.Tap(key::H);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0}));
+}
+
+TEST(OnsetProposals, AreNeverSavedExportedOrCopied) {
+  OnsetSession shown;
+  OnsetSession hidden;
+  shown.ShowOnsets();
+  ASSERT_FALSE(shown.Editor().proposals.ticks.empty());
+  EXPECT_EQ(SaveFileBytes(shown.Editor().layout), SaveFileBytes(hidden.Editor().layout));
+  for (OnsetSession* s : {&shown, &hidden}) {
+    s->Answer(true);
+    s->Tap(key::V);
+  }
+  EXPECT_EQ(shown.clipboard.text, hidden.clipboard.text);
+}
+
+TEST(OnsetProposals, NearbyOnsetsMergeOnACoarseGridButNotAtTheFinest) {
+  // Two hits 5 ticks (about 52 ms) apart; a hit at the very start, which marker 0 cuts.
+  OnsetSession session({1, 96, 101, 300});  // tick 1 starts at frame 0
+  session.ShowOnsets();
+  EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 300}));
+  EXPECT_EQ(session.Line(), "候補 2（統合 1）感度 0.010");
+  session.Editor().grid = 192;
+  session.Frames(1);
+  EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 101, 300}));
+  EXPECT_EQ(session.Editor().proposals.merged, 0);
+}
