@@ -25,8 +25,16 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 stamp "fresh Wine prefix"
 
-# On an X server of their own: the window test opens a window.
-(cd build-win && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --timeout 300 -j"$jobs")
+# On an X server of their own (the window test opens a window), with one Wine
+# server kept up for all of them: a test started while the last one's server
+# shuts down can fail to start. Wine's services start first, with their
+# streams going nowhere, so that no test's output pipe is held open by them.
+(cd build-win && xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --output-on-failure --timeout 300 -j"$1"; code=$?
+  wineserver -k
+  exit $code' ctest "$jobs")
 wineserver -w
 stamp "test programs under Wine"
 
