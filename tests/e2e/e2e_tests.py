@@ -296,13 +296,8 @@ def close_during_question_and_export(d, tools):
         check(len(wav_data(path)) > 0, "an incomplete slice: " + path)
 
 
-def missing_font_notice(d, tools):
-    # Fontconfig that knows no font at all: no Japanese face.
-    conf = os.path.join(d.work, "fonts.conf")
-    with open(conf, "w") as f:
-        f.write("<?xml version=\"1.0\"?><fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>"
-                % (os.path.join(d.work, "no-fonts"), os.path.join(d.work, "fc-cache")))
-    d.env["FONTCONFIG_FILE"] = conf
+def answer_font_notice(d):
+    """Starts the program without a usable Japanese face: the notice says so, Return closes it, the editor runs on."""
     write_wav(os.path.join(d.work, "loop.wav"))
     program = d.start_program(["loop.wav"], cwd=d.work)
     # The system's box carries no process id; this X server shows only our windows.
@@ -316,6 +311,16 @@ def missing_font_notice(d, tools):
     wait_for(lambda: d.run(["xdotool", "key", "Return"]) and notice not in shown(), "the notice to close", poll=0.3)
     check(program.alive(), "the program ended after the notice")
     check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+def missing_font_notice(d, tools):
+    # Fontconfig that knows no font at all: no Japanese face.
+    conf = os.path.join(d.work, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write("<?xml version=\"1.0\"?><fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>"
+                % (os.path.join(d.work, "no-fonts"), os.path.join(d.work, "fc-cache")))
+    d.env["FONTCONFIG_FILE"] = conf
+    answer_font_notice(d)
 
 
 # X keycodes of Xvfb's keyboard: Right Ctrl has no keysym that xdotool presses alone.

@@ -70,19 +70,7 @@ def missing_font_notice(d, tools):
     os.makedirs(bare)
     shutil.copy(os.environ["MORVELAN_WINDOWS_EXE"], bare)
     d.env["MORVELAN_WINDOWS_EXE"] = os.path.join(bare, os.path.basename(os.environ["MORVELAN_WINDOWS_EXE"]))
-    write_wav(os.path.join(d.work, "loop.wav"))
-    program = d.start_program(["loop.wav"], cwd=d.work)
-
-    def shown():
-        tree = d.run(["xwininfo", "-root", "-children"]).stdout.decode()
-        return [int(line.split()[0], 16) for line in tree.splitlines() if '"morvelanII"' in line]
-    program.window = wait_for(lambda: (d.windows_of(program.process.pid) or [None])[0], "the editor window")
-    notice = wait_for(lambda: ([w for w in shown() if w != program.window] or [None])[0], "the notice about the font")
-    d.screenshot("missing_font_notice", region=(0, 0, 1024, 768))
-    d.run(["xdotool", "windowfocus", "--sync", str(notice)])
-    wait_for(lambda: d.run(["xdotool", "key", "Return"]) and notice not in shown(), "the notice to close", poll=0.3)
-    check(program.alive(), "the program ended after the notice")
-    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+    e2e_tests.answer_font_notice(d)
 
 
 CASES = dict(e2e_tests.CASES)
