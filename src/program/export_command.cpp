@@ -44,6 +44,11 @@ std::string SoundRefusal(const SoundLoadResult& loaded) {
   return text;
 }
 
+int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
+  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", path.c_str(), SoundRefusal(refusal).c_str());
+  return ExitUnusableInput;
+}
+
 void TellSaveFileRefusal(const std::string& saveFile, const SaveFileReadResult& saved, std::FILE* err) {
   if (saved.error == SaveFileError::TooShort)
     std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
@@ -115,15 +120,12 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
 }  // namespace
 
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
-  SoundLoadResult loaded = LoadSound(line.soundPath);
-  if (!loaded.clip) {
-    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(),
-                 SoundRefusal(loaded).c_str());
-    return ExitUnusableInput;
-  }
-  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
-  // With markers to place from the sound or a MIDI file the save file may be
-  // missing: the layout then starts from the editor's defaults.
+  // The sound is opened, then the save file read, and only then is the sound
+  // decoded: a missing or short save file is refused at once. With markers
+  // to place from the sound or a MIDI file the save file may be missing: the
+  // layout then starts from the editor's defaults.
+  OpenedSound sound = OpenSound(line.soundPath);
+  if (!sound.file) return RefuseSound(line.soundPath, sound.refusal, err);
   const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
@@ -132,6 +134,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
     TellSaveFileRefusal(saveFile, saved, err);
     return ExitUnusableInput;
   }
+
+  SoundLoadResult loaded = LoadSound(std::move(sound));
+  if (!loaded.clip) return RefuseSound(line.soundPath, loaded, err);
+  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
 
   // The editor as M would find it: the layout loaded, then one frame with no
   // keys, no window and no sound device, which normalises the BPM, derives
