@@ -13,7 +13,6 @@
 #include "editor/stale_slices.h"
 #include "program/command_proposals.h"
 #include "program/frame_loop.h"
-#include "program/platform_services.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -139,10 +138,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
   if (!loaded.clip) return RefuseSound(line.soundPath, loaded, err);
   if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
 
-  // The editor as M would find it: the layout loaded, then one frame with no
-  // keys, no window and no sound device, which normalises the BPM, derives
-  // the length and sets marker 0 exactly as the editor's frame does.
-  PlatformServices headless{PlatformPorts{}};
+  // The editor as M would find it: the layout loaded, then settled as a
+  // frame with no keys settles it (the BPM normalised, the length derived,
+  // marker 0 set), without a screen to draw.
   SliceEditor editor;
   editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
   editor.silenceDb = line.silenceDb;
@@ -153,10 +151,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
     editor.layout.bpmWhole = line.bpm100 / 100;
     editor.layout.bpmHundredths = line.bpm100 % 100;
   }
-  RunFrame(editor, headless);
+  SettleWithoutWindow(editor);
   if (placesMarkers) {
     if (!PlaceCommandLineProposals(editor, line, err)) return ExitUnusableInput;
-    RunFrame(editor, headless);
+    SettleWithoutWindow(editor);
   }
 
   if (line.printMarkers) {

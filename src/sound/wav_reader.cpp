@@ -162,7 +162,8 @@ template <typename Convert>
 bool ForEachBlock(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
                   Convert convert) {
   const std::size_t width = format.bitsPerSample / 8;
-  const std::size_t samplesPerBlock = kBlockBytes / width;
+  // A block no larger than the data: a short sound allocates and clears no more than it reads.
+  const std::size_t samplesPerBlock = std::min(kBlockBytes / width, std::max<std::size_t>(sampleCount, 1));
   std::vector<std::uint8_t> block(samplesPerBlock * width);
   for (std::size_t done = 0; done < sampleCount;) {
     const std::size_t count = std::min(samplesPerBlock, sampleCount - done);
