@@ -23,18 +23,7 @@ manifest() {
   printf 'compiler %s\n' "$(cc --version | head -n1)"
   printf 'script %s\n' "$(sha256sum <"${BASH_SOURCE[0]}" | cut -c1-64)"
 }
-prefix_for_manifest() { printf '%s/%s\n' "$root" "$(manifest | sha256sum | cut -c1-16)"; }
-
-if [ "$update" != 1 ] && sources_pinned; then
-  prefix=$(prefix_for_manifest)
-  if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
-fi
-
-exec 9>"$root/.lock"
-flock 9
-resolve_sources
-prefix=$(prefix_for_manifest)
-if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
+reuse_or_claim_prefix
 
 work=$root/build/$(basename "$prefix")
 rm -rf "$prefix" "$work"

@@ -159,3 +159,23 @@ unpack() {
   mkdir -p "$work/src"
   dpkg-source -x "$dsc" "$work/src/$pkg" >"$work/$pkg.unpack.log" 2>&1 || fail "unpacking $pkg" "$work/$pkg.unpack.log"
 }
+
+# The prefix a build with the caller's `manifest` lands in (its hash names it).
+prefix_for_manifest() {
+  printf '%s/%s\n' "$root" "$(manifest | sha256sum | cut -c1-16)"
+}
+
+# Prints a complete prefix and ends the script when there is one; else sets
+# `prefix` for the build, holding the cache's lock (a second caller waits,
+# then finds the prefix done) with the sources resolved.
+reuse_or_claim_prefix() {
+  if [ "$update" != 1 ] && sources_pinned; then
+    prefix=$(prefix_for_manifest)
+    if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
+  fi
+  exec 9>"$root/.lock"
+  flock 9
+  resolve_sources
+  prefix=$(prefix_for_manifest)
+  if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
+}

@@ -33,21 +33,7 @@ manifest() {
   printf 'toolchain-file %s\n' "$(sha256sum <"$toolchain" | cut -c1-64)"
 }
 
-prefix_for_manifest() {
-  printf '%s/%s\n' "$root" "$(manifest | sha256sum | cut -c1-16)"
-}
-
-if [ "$update" != 1 ] && sources_pinned; then
-  prefix=$(prefix_for_manifest)
-  if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
-fi
-
-# One build at a time per cache folder: a second caller waits, then finds the prefix done.
-exec 9>"$root/.lock"
-flock 9
-resolve_sources
-prefix=$(prefix_for_manifest)
-if [ -f "$prefix/.complete" ]; then printf '%s\n' "$prefix"; exit 0; fi
+reuse_or_claim_prefix
 
 # --- the build
 start=$SECONDS
