@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include <kiss_fftr.h>
+#include "onsets/four_spectra.h"
 
 #include "base/byte_file.h"
 #include "editor/proposals.h"
@@ -358,21 +358,19 @@ int Speed(const std::string& wav, int runs) {
   }
   std::sort(ms.begin(), ms.end());
   const double minutes = static_cast<double>(loaded.clip->FrameCount()) / loaded.clip->sampleRate / 60;
-  // The floor: the same number of 1024-point real transforms alone.
+  // The floor: the same number of 1024-point real transforms alone, four at a time.
   const std::int64_t hops = FluxHopCount(loaded.clip->FrameCount());
-  kiss_fftr_cfg fft = kiss_fftr_alloc(FluxCurve::Window, 0, nullptr, nullptr);
-  std::vector<float> input(FluxCurve::Window, 0.25f);
-  std::vector<kiss_fft_cpx> spectrum(FluxCurve::Window / 2 + 1);
+  FourSpectra spectra(FluxCurve::Window);
+  std::fill_n(spectra.Input(), FluxCurve::Window * FourSpectra::Lanes, 0.25f);
   std::vector<double> fftMs;
   for (int r = 0; r < runs; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    for (std::int64_t n = 0; n < hops; ++n) {
-      input[static_cast<std::size_t>(n % FluxCurve::Window)] += 1e-7f;
-      kiss_fftr(fft, input.data(), spectrum.data());
+    for (std::int64_t n = 0; n < hops; n += FourSpectra::Lanes) {
+      spectra.Input()[n % FluxCurve::Window] += 1e-7f;
+      spectra.Transform();
     }
     fftMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  kiss_fftr_free(fft);
   std::sort(fftMs.begin(), fftMs.end());
   std::printf("%.3f %zu %.3f\n", ms[ms.size() / 2] / minutes, count, fftMs[fftMs.size() / 2] / minutes);
   return 0;

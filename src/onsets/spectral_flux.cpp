@@ -1,13 +1,12 @@
 #include "onsets/spectral_flux.h"
 
-#include <kiss_fftr.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <memory>
 #include <numbers>
+
+#include "onsets/four_spectra.h"
 
 namespace {
 
@@ -15,11 +14,6 @@ constexpr int Bins = FluxCurve::Window / 2 + 1;
 constexpr float Compression = 1000.0f;
 // Magnitudes on the scale where a full-scale sine gives 1: 2 / the window's sum.
 constexpr float MagnitudeScale = 2.0f / (FluxCurve::Window / 2);
-
-struct FftrFree {
-  void operator()(kiss_fftr_state* state) const { kiss_fftr_free(state); }
-};
-using Fftr = std::unique_ptr<kiss_fftr_state, FftrFree>;
 
 // ln(x) for x >= 1 to about 1e-4, in a form the compiler vectorises: the
 // exponent from the bits, the mantissa m in [1, 2) through a polynomial.
@@ -73,28 +67,42 @@ std::vector<float> MonoMix(const SoundClip& sound) {
   return mono;
 }
 
-// The window over mono[start, start + Window), zeros outside the sound.
-void WindowedFrame(const std::vector<float>& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
-                   std::array<float, FluxCurve::Window>& input) {
+// The window over mono[start + l·Hop, start + l·Hop + Window) into lane l of
+// the interleaved input, for the four lanes; zeros outside the sound.
+void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
+                    float* input) {
+  constexpr int Lanes = FourSpectra::Lanes;
+  constexpr int Hop = FluxCurve::Hop;
   const auto frames = static_cast<std::int64_t>(mono.size());
-  if (start >= 0 && start + FluxCurve::Window <= frames) {
+  if (start >= 0 && start + (Lanes - 1) * Hop + FluxCurve::Window <= frames) {
     const float* at = mono.data() + start;
-    for (int i = 0; i < FluxCurve::Window; ++i) input[i] = at[i] * window[i];
+    for (int i = 0; i < FluxCurve::Window; ++i) {
+      const float w = window[i];
+      input[i * Lanes + 0] = at[i] * w;
+      input[i * Lanes + 1] = at[i + Hop] * w;
+      input[i * Lanes + 2] = at[i + 2 * Hop] * w;
+      input[i * Lanes + 3] = at[i + 3 * Hop] * w;
+    }
     return;
   }
-  for (int i = 0; i < FluxCurve::Window; ++i) {
-    const std::int64_t f = start + i;
-    input[i] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
-  }
+  for (int l = 0; l < Lanes; ++l)
+    for (int i = 0; i < FluxCurve::Window; ++i) {
+      const std::int64_t f = start + l * Hop + i;
+      input[i * Lanes + l] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
+    }
 }
 
-// log(1 + 1000·|X|) of every bin. Square roots of sums of squares, so never
-// of a negative number (this file is built without errno for them, so the
-// loop vectorises).
-void CompressedMagnitudes(const std::array<kiss_fft_cpx, Bins>& spectrum, std::array<float, Bins>& out) {
+// log(1 + 1000·|X|) of every bin of every lane. Square roots of sums of
+// squares, so never of a negative number (this file is built without errno
+// for them, so the loop vectorises).
+void CompressedMagnitudes(const float* spectra, const std::array<float*, FourSpectra::Lanes>& out) {
+  constexpr int Lanes = FourSpectra::Lanes;
   for (int k = 0; k < Bins; ++k) {
-    const float magnitude = std::sqrt(spectrum[k].r * spectrum[k].r + spectrum[k].i * spectrum[k].i);
-    out[k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
+    const float* bin = spectra + k * 2 * Lanes;
+    for (int l = 0; l < Lanes; ++l) {
+      const float magnitude = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
+      out[l][k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
+    }
   }
 }
 
@@ -146,29 +154,33 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   const std::vector<float> mono = MonoMix(sound);
   const auto frames = static_cast<std::int64_t>(mono.size());
   const std::int64_t hops = FluxHopCount(frames);
-  Fftr fft(kiss_fftr_alloc(FluxCurve::Window, 0, nullptr, nullptr));
-  if (!fft) return curve;
+  FourSpectra spectra(FluxCurve::Window);
+  if (!spectra.Ok()) return curve;
+  constexpr int Lanes = FourSpectra::Lanes;
 
   static const std::array<float, FluxCurve::Window> window = HannWindow();
-  std::array<float, FluxCurve::Window> input{};
-  std::array<kiss_fft_cpx, Bins> spectrum{};
-  // The compressed magnitudes of this hop and the two before it.
-  std::array<std::array<float, Bins>, 3> magnitudes{};
+  // The compressed magnitudes of the last six hops (a group of four and the two before it).
+  std::array<std::array<float, Bins>, 6> magnitudes{};
   std::array<float, Bins> growth{};
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
   float highest = 0;
-  for (std::int64_t n = 0; n < hops; ++n) {
-    if (stop && (n & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
-    WindowedFrame(mono, n * FluxCurve::Hop - FluxCurve::Window / 2, window, input);
-    kiss_fftr(fft.get(), input.data(), spectrum.data());
-    std::array<float, Bins>& now = magnitudes[static_cast<std::size_t>(n % 3)];
-    const std::array<float, Bins>& back = magnitudes[static_cast<std::size_t>((n + 1) % 3)];  // n - 2
-    CompressedMagnitudes(spectrum, now);
-    for (int k = 0; k < Bins; ++k) growth[k] = std::max(0.0f, now[k] - back[k]);
-    const float flux = n >= 2 ? Sum(growth) : 0.0f;
-    curve.values[static_cast<std::size_t>(n)] = flux;
-    highest = std::max(highest, flux);
-    if (hopsDone && (n & 63) == 63) hopsDone->store(n + 1, std::memory_order_relaxed);
+  for (std::int64_t group = 0; group < hops; group += Lanes) {
+    if (stop && (group & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
+    WindowedFrames(mono, group * FluxCurve::Hop - FluxCurve::Window / 2, window, spectra.Input());
+    spectra.Transform();
+    std::array<float*, Lanes> rows{};
+    for (int l = 0; l < Lanes; ++l) rows[l] = magnitudes[static_cast<std::size_t>((group + l) % 6)].data();
+    CompressedMagnitudes(spectra.Output(), rows);
+    for (int l = 0; l < Lanes && group + l < hops; ++l) {
+      const std::int64_t n = group + l;
+      const std::array<float, Bins>& now = magnitudes[static_cast<std::size_t>(n % 6)];
+      const std::array<float, Bins>& back = magnitudes[static_cast<std::size_t>((n + 4) % 6)];  // n - 2
+      for (int k = 0; k < Bins; ++k) growth[k] = std::max(0.0f, now[k] - back[k]);
+      const float flux = n >= 2 ? Sum(growth) : 0.0f;
+      curve.values[static_cast<std::size_t>(n)] = flux;
+      highest = std::max(highest, flux);
+    }
+    if (hopsDone && (group & 63) == 60) hopsDone->store(group + Lanes, std::memory_order_relaxed);
   }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
