@@ -3,6 +3,7 @@
 #   ./bench.sh            everything (about 3-5 minutes)
 #   BENCH_RUNS=3 ./bench.sh   fewer timed runs per peer command (default 5, the median counts)
 #   BENCH_STEP_RUNS=N         runs of the export step and of its floor (default 15, the median counts)
+#   BENCH_SMALL_RUNS=N        runs of the short export and of sox beside it (default 51, the median counts)
 # Makes its own test sounds (3 and 10 minutes, 44.1 kHz 16-bit stereo, WAV and
 # Ogg Vorbis; 3 minutes at 48 kHz) in build-bench/sounds, runs the Google
 # benchmarks, then times the export command against sox, ffmpeg, oggdec and a
@@ -16,10 +17,11 @@ scripts/install_deps.sh
 scripts/install_deps.sh scripts/bench-packages.txt
 runs=${BENCH_RUNS:-5}
 step_runs=${BENCH_STEP_RUNS:-15}
+small_runs=${BENCH_SMALL_RUNS:-51}
 slices=256
 out=build-bench
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j"$(nproc)" --target morvelanii morvelan_bench bench_tools onset_tools >/dev/null
+cmake --build "$out" -j"$(nproc)" --target morvelanii morvelanii_one_executable morvelan_bench bench_tools onset_tools >/dev/null
 
 sounds=$out/sounds
 mkdir -p "$sounds"
@@ -68,15 +70,19 @@ results=$out/results.md
   echo "| comparison | ours | theirs | ours ÷ theirs | goal | where |"
   echo "|---|---|---|---|---|---|"
 } >"$results"
-line() {  # label ours theirs goal where [unit]
-  local ratio verdict=""
+line() {  # label ours theirs goal where [ms: shown in milliseconds]; ours and theirs in seconds
+  local ratio verdict="" scale=1 unit=s
+  [ "${6:-}" = ms ] && scale=1000 unit=ms
   ratio=$(echo "scale=3; $2 / $3" | bc -l)
   if [ "$4" != "-" ]; then
     verdict=$(echo "$ratio <= $4" | bc -l | sed 's/1/met/; s/0/MISSED/')
   fi
-  printf '%-52s ours %8.4f s  theirs %8.4f s  ratio %6.2f  %-14s [%s]\n' "$1" "$2" "$3" "$ratio" \
-    "${4/#-/}${4:+ }${verdict:+goal<=$4 $verdict}" "$5"
-  printf '| %s | %.3f s | %.3f s | %.2f | %s | %s |\n' "$1" "$2" "$3" "$ratio" \
+  local shown_ours shown_theirs
+  shown_ours=$(echo "$2 * $scale" | bc -l)
+  shown_theirs=$(echo "$3 * $scale" | bc -l)
+  printf "%-52s ours %8.4f $unit  theirs %8.4f $unit  ratio %6.2f  %-14s [%s]\n" "$1" "$shown_ours" "$shown_theirs" \
+    "$ratio" "${4/#-/}${4:+ }${verdict:+goal<=$4 $verdict}" "$5"
+  printf "| %s | %.3f $unit | %.3f $unit | %.2f | %s | %s |\n" "$1" "$shown_ours" "$shown_theirs" "$ratio" \
     "$([ "$4" = - ] && echo - || echo "≤ $4 ($verdict)")" "$5" >>"$results"
 }
 
@@ -116,6 +122,38 @@ for where in "$disk" "$tmpfs"; do
   line "ffmpeg segment muxer vs plain read-and-write floor" "$ffmpeg_s" "$floor_process_s" - "$kind"
   rm -rf "$where/sox" "$where/ff" "$where/floor" "$where"/song3_*.wav
 done
+
+echo
+echo "== A short export: 1 s of 44.1 kHz 16-bit stereo in 4 slices, the whole process (median of $small_runs runs,"
+echo "   ours, the one-executable build and sox taking turns, pinned to one core)"
+# sox reads the second once and writes 4 files of the lengths ours has: a
+# quarter of the input each, padded with silence where ours has the tail.
+small=$disk/small
+rm -rf "$small" && mkdir -p "$small/sox" "$small/one"
+sox -n -r 44100 -b 16 -c 2 "$small/hit.wav" synth 1 sine 73 pinknoise tremolo 0.5 60 gain -6
+cp "$small/hit.wav" "$small/one/hit.wav"
+"$out/bench_tools" layout "$small/hit.mvl" 96 4   # 1 s at 120 BPM = 96 ticks
+cp "$small/hit.mvl" "$small/one/hit.mvl"
+"$out/morvelanii" --export "$small/hit.wav" 2>/dev/null
+mapfile -t lengths < <(for f in "$small"/hit_00?.wav; do soxi -s "$f"; done)
+[ "${#lengths[@]}" -eq 4 ] || echo "warning: the short export wrote ${#lengths[@]} files, not 4" >&2
+sox_slices=()
+for k in "${!lengths[@]}"; do
+  [ "$k" -gt 0 ] && sox_slices+=(: newfile :)
+  sox_slices+=(trim 0 11025s pad 0 "$((lengths[k] - 11025))s")
+done
+mapfile -t small_times < <(taskset -c "$(($(nproc) - 1))" "$out/bench_tools" spawn "$small_runs" \
+  "$small" hit_ "$out/morvelanii" --export "$small/hit.wav" --- \
+  "$small/one" hit_ "$out/morvelanii_one_executable" --export "$small/one/hit.wav" --- \
+  "$small/sox" out sox "$small/hit.wav" "$small/sox/out.wav" "${sox_slices[@]}")
+[ "${#small_times[@]}" -eq 3 ] || { echo "the short export's timing failed" >&2; exit 1; }
+small_ours=${small_times[0]} small_one=${small_times[1]} small_sox=${small_times[2]}
+sox_lengths=$(for f in "$small"/sox/out*.wav; do soxi -s "$f"; done | tr '\n' ' ')
+[ "$sox_lengths" = "${lengths[*]} " ] || echo "warning: sox wrote slices of $sox_lengths, ours ${lengths[*]}" >&2
+line "short export (1 s, 4 slices) vs sox in one process" "$small_ours" "$small_sox" 1.0 disk ms
+line "the same, one executable with the desktop linked in, vs sox" "$small_one" "$small_sox" - disk ms
+line "short export vs the one-executable build" "$small_ours" "$small_one" - disk ms
+rm -rf "$small"
 
 echo
 echo "== Chart output: Ogg Vorbis and 44.1 kHz slices ($slices slices of the 3-minute song, median of $runs runs)"

@@ -4,10 +4,20 @@
 //                                                     into as many files in TO; TO emptied (untimed)
 //                                                     before each repeat, median seconds
 //   bench_tools peak SOUND                            peak memory of loading SOUND vs its PCM size
+//   bench_tools spawn RUNS FOLDER PREFIX COMMAND... [--- FOLDER PREFIX COMMAND...]...
+//                                                     the commands run in turn, round after round,
+//                                                     each timed from its start to its exit, after
+//                                                     the files of FOLDER named PREFIX* are removed
+//                                                     (untimed); the median seconds of each, one a line
 //   bench_tools soak SOUND RUNS                       RUNS exports in a row in one process of SOUND's
 //                                                     layout (SOUND's save file), the process's memory
 //                                                     after the first, the tenth, ... and the last
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +137,60 @@ int Soak(const char* sound, int runs) {
   return 0;
 }
 
+struct Timed {
+  std::filesystem::path folder;
+  std::string prefix;
+  std::vector<char*> argv;  // null-terminated
+  std::vector<double> seconds;
+};
+
+void RemoveOutputs(const Timed& timed) {
+  for (const auto& entry : std::filesystem::directory_iterator(timed.folder))
+    if (entry.path().filename().string().rfind(timed.prefix, 0) == 0) std::filesystem::remove(entry.path());
+}
+
+// Output and errors to /dev/null, as a terminal would not slow them.
+bool RunOnce(Timed& timed) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, timed.argv[0], &actions, nullptr, timed.argv.data(), environ);
+  int status = 0;
+  const bool ok = spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  timed.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+int Spawn(int runs, int argc, char** argv) {
+  std::vector<Timed> commands;
+  for (int i = 0; i < argc;) {
+    if (argc - i < 3) return 2;
+    Timed timed{argv[i], argv[i + 1], {}, {}};
+    for (i += 2; i < argc && std::string(argv[i]) != "---"; ++i) timed.argv.push_back(argv[i]);
+    timed.argv.push_back(nullptr);
+    commands.push_back(std::move(timed));
+    ++i;
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (Timed& timed : commands) {
+      RemoveOutputs(timed);
+      if (!RunOnce(timed)) {
+        std::fprintf(stderr, "spawn: %s failed\n", timed.argv[0]);
+        return 1;
+      }
+    }
+  }
+  for (Timed& timed : commands) {
+    std::sort(timed.seconds.begin(), timed.seconds.end());
+    std::printf("%.6f\n", timed.seconds[(timed.seconds.size() - 1) / 2]);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,9 +198,10 @@ int main(int argc, char** argv) {
   if (command == "layout" && argc == 5) return Layout(argv[2], std::atol(argv[3]), std::atoi(argv[4]));
   if (command == "floor" && argc == 6) return Floor(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   if (command == "peak" && argc == 3) return Peak(argv[2]);
+  if (command == "spawn" && argc >= 6) return Spawn(std::atoi(argv[2]), argc - 3, argv + 3);
   if (command == "soak" && argc == 4) return Soak(argv[2], std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: bench_tools layout FILE TICKS SLICES | floor FROM PREFIX TO REPEATS | peak SOUND | "
-               "soak SOUND RUNS\n");
+               "spawn RUNS FOLDER PREFIX COMMAND... [--- ...] | soak SOUND RUNS\n");
   return 2;
 }

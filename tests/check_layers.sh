@@ -25,7 +25,7 @@ declare -A platform_headers=(
   [platform/linux]='unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|fontconfig/'
   [platform/sdl]='SDL'
   [platform/win32]='windows\.h|winbase\.h|io\.h|shellapi\.h'
-  [app]='SDL'
+  [app]='SDL|dlfcn\.h'
 )
 any_platform_header='SDL|X11/|unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|ft2build\.h|freetype|fontconfig/|png\.h|windows\.h|winbase\.h|io\.h|shellapi\.h'
 

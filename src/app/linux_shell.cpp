@@ -5,8 +5,6 @@
 
 #include "platform/linux/system_glyph_source.h"
 
-void PrepareConsole() {}
-
 // $XDG_CACHE_HOME/morvelanii/recovery, or ~/.cache/... without it; empty
 // (no recovery copies) when neither is set.
 std::string RecoveryFolder() {

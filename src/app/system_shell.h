@@ -7,10 +7,6 @@
 // What differs between the systems in the shell, one thin file each:
 // app/linux_shell.cpp and app/windows_shell.cpp.
 
-// Before anything is written: where stdout and stderr go (Windows: the
-// console the program was started from).
-void PrepareConsole();
-
 // The screen's Japanese face; one without a face when none is found.
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace();
 

@@ -2,10 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/win32/parent_console.h"
 #include "platform/win32/windows_glyph_source.h"
-
-void PrepareConsole() { UseParentConsole(); }
 
 // %APPDATA%\morvelanii\recovery, as SDL finds it (in UTF-8); empty when it cannot.
 std::string RecoveryFolder() {

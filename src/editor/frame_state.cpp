@@ -14,7 +14,6 @@ void SettleFrameState(SliceEditor& editor) {
   const SoundClip* sound = editor.sound.get();
   if (sound && sound->sampleRate > 0 && sound->bitsPerSample > 0 && sound->channels > 0)
     editor.lengthTicks = LengthInTicks(*sound, editor.Bpm100());
-  KeepPeaksForSound(editor.peaks, editor.sound);
   ClampAndSnapCursor(editor);
 }
 

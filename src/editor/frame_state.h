@@ -9,9 +9,9 @@
 std::int32_t LengthInTicks(const SoundClip& sound, std::int32_t bpm100);
 
 // What every frame derives after the commands: the length in ticks at the
-// current BPM (kept without a usable sound), the peak summary of the sound
-// (started in the background for a new one), then the cursor clamped and
-// snapped and marker 0 set.
+// current BPM (kept without a usable sound), then the cursor clamped and
+// snapped and marker 0 set. (The peak summary, which only the screen needs,
+// is the drawing's to start.)
 void SettleFrameState(SliceEditor& editor);
 
 // Into 0 .. min(lengthTicks, 49152), down to the grid line; sets marker 0.

@@ -36,11 +36,12 @@ std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int slice
   std::vector<std::string> stale;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    // The name first: the other files of a folder cost no look at their type.
+    const std::optional<int> number = SliceNumberOf(Utf8FromPath(entry->path().filename()), prefix);
+    if (!number || *number < sliceCount) continue;
     std::error_code statusError;
     if (!fs::is_regular_file(entry->symlink_status(statusError)) || statusError) continue;
-    const std::string name = Utf8FromPath(entry->path().filename());
-    const std::optional<int> number = SliceNumberOf(name, prefix);
-    if (number && *number >= sliceCount) stale.push_back(Utf8FromPath(base.parent_path() / entry->path().filename()));
+    stale.push_back(Utf8FromPath(base.parent_path() / entry->path().filename()));
   }
   std::sort(stale.begin(), stale.end());
   return stale;

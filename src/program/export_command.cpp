@@ -13,7 +13,6 @@
 #include "editor/stale_slices.h"
 #include "program/command_proposals.h"
 #include "program/frame_loop.h"
-#include "program/platform_services.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -42,6 +41,11 @@ std::string SoundRefusal(const SoundLoadResult& loaded) {
   std::string text = Reason(loaded.error);
   if (loaded.error == SoundLoadError::CannotOpen && !loaded.file.Ok()) text += " (" + loaded.file.Reason() + ")";
   return text;
+}
+
+int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
+  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", path.c_str(), SoundRefusal(refusal).c_str());
+  return ExitUnusableInput;
 }
 
 void TellSaveFileRefusal(const std::string& saveFile, const SaveFileReadResult& saved, std::FILE* err) {
@@ -115,15 +119,12 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
 }  // namespace
 
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
-  SoundLoadResult loaded = LoadSound(line.soundPath);
-  if (!loaded.clip) {
-    std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", line.soundPath.c_str(),
-                 SoundRefusal(loaded).c_str());
-    return ExitUnusableInput;
-  }
-  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
-  // With markers to place from the sound or a MIDI file the save file may be
-  // missing: the layout then starts from the editor's defaults.
+  // The sound is opened, then the save file read, and only then is the sound
+  // decoded: a missing or short save file is refused at once. With markers
+  // to place from the sound or a MIDI file the save file may be missing: the
+  // layout then starts from the editor's defaults.
+  OpenedSound sound = OpenSound(line.soundPath);
+  if (!sound.file) return RefuseSound(line.soundPath, sound.refusal, err);
   const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
@@ -133,10 +134,13 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
     return ExitUnusableInput;
   }
 
-  // The editor as M would find it: the layout loaded, then one frame with no
-  // keys, no window and no sound device, which normalises the BPM, derives
-  // the length and sets marker 0 exactly as the editor's frame does.
-  PlatformServices headless{PlatformPorts{}};
+  SoundLoadResult loaded = LoadSound(std::move(sound));
+  if (!loaded.clip) return RefuseSound(line.soundPath, loaded, err);
+  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
+
+  // The editor as M would find it: the layout loaded, then settled as a
+  // frame with no keys settles it (the BPM normalised, the length derived,
+  // marker 0 set), without a screen to draw.
   SliceEditor editor;
   editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
   editor.silenceDb = line.silenceDb;
@@ -147,10 +151,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
     editor.layout.bpmWhole = line.bpm100 / 100;
     editor.layout.bpmHundredths = line.bpm100 % 100;
   }
-  RunFrame(editor, headless);
+  SettleWithoutWindow(editor);
   if (placesMarkers) {
     if (!PlaceCommandLineProposals(editor, line, err)) return ExitUnusableInput;
-    RunFrame(editor, headless);
+    SettleWithoutWindow(editor);
   }
 
   if (line.printMarkers) {

@@ -9,6 +9,7 @@
 #include "editor/midi_drop.h"
 #include "editor/proposal_state.h"
 #include "editor/recovery.h"
+#include "editor/sound_peaks.h"
 #include "editor/sound_replacement.h"
 #include "editor/undo.h"
 #include "editor/status_line.h"
@@ -50,9 +51,11 @@ bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
   return exportSawQuit;
 }
 
-// Draws the screen and presents it; an editor at rest presents the picture
+// Starts the peak summary of a new sound (the screen's, in the background),
+// draws the screen and presents it; an editor at rest presents the picture
 // kept for it instead (see FrameMemo).
-void DrawAndPresent(const SliceEditor& editor, PlatformServices& platform) {
+void DrawAndPresent(SliceEditor& editor, PlatformServices& platform) {
+  KeepPeaksForSound(editor.peaks, editor.sound);
   const FrameMemo::Key key = FrameMemo::KeyOf(editor, platform.editorServices.keyboard.FrameCounter());
   Presenter* presenter = platform.ports.presenter;
   if (presenter && platform.frameMemo.PresentKept(editor, key, *presenter)) {
@@ -91,6 +94,13 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   keyboard.Update();
   const bool quit = platform.PumpMessages();
   return !(quit || exportSawQuit);
+}
+
+void SettleWithoutWindow(SliceEditor& editor) {
+  EditorServices none{PlatformPorts{}};
+  ApplyKeyCommands(editor, none);
+  SettleFrameState(editor);
+  SettleProposals(editor);
 }
 
 void FrameLoop(SliceEditor& editor, PlatformServices& platform) {

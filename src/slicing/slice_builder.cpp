@@ -288,13 +288,14 @@ SilenceCut CutSilenceOf(const ShapedSlice& slice, std::int32_t silenceDb, int ch
 // The data bytes of frames [from, to), value by value.
 void PutShapedFrames(const ShapedSlice& slice, const SilenceCut& cut, std::int64_t from, std::int64_t to,
                      std::uint8_t* out) {
-  const auto& fade = SilenceFade();
+  // The table is made on first use: slices without a faded end never need it.
+  const std::vector<double>* fade = cut.fadeEnd > cut.fadeBegin ? &SilenceFade() : nullptr;
   const std::int64_t perFrame = slice.EntriesPerFrame();
   for (std::int64_t frame = from; frame < to; ++frame) {
     const bool faded = frame >= cut.fadeBegin && frame < cut.fadeEnd;
     for (std::int64_t e = 0; e < perFrame; e += 2) {
       std::int32_t value = slice.Value(frame, static_cast<int>(e / 2));
-      if (faded) value = Truncate(fade[frame - cut.fadeBegin] * value);
+      if (faded) value = Truncate((*fade)[frame - cut.fadeBegin] * value);
       PutSixteenBitDataBytes(&value, 2, out + frame * perFrame + e);
     }
   }

@@ -9,11 +9,16 @@
 
 namespace {
 
+// A sound's WAV bytes below this size are made on the writing thread: they
+// take less time than starting the threads (and their memory arenas) would save.
+constexpr std::int64_t WavBytesWorthMakers = std::int64_t{2} << 20;
+
 // The writer keeps one thread busy in the kernel; two makers beside it keep
 // pace with it, on two cores as on many. Resampling and encoding take far
 // longer than the write: one maker per core.
-int DefaultMakers(const SliceOutput& output, std::int32_t soundRate) {
-  if (output.KeepsWavBytes(soundRate)) return 2;
+int DefaultMakers(const SliceOutput& output, const SoundClip& sound) {
+  if (output.KeepsWavBytes(sound.sampleRate))
+    return sound.FrameCount() * sound.channels * 2 < WavBytesWorthMakers ? 0 : 2;
   return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -28,7 +33,7 @@ SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::ve
       output_(output),
       made_(slices_.size(), false) {
   const int total = static_cast<int>(slices_.size());
-  makers = std::min(makers > 0 ? makers : DefaultMakers(output_, sound_->sampleRate), total - 1);
+  makers = std::min(makers > 0 ? makers : DefaultMakers(output_, *sound_), total - 1);
   // Each maker one slice ahead of the next it makes, and one buffer for the writer.
   buffers_.resize(static_cast<std::size_t>(std::max(makers, 0)) * 2 + 1);
   // One slice gains nothing from another thread.

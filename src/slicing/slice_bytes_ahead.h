@@ -20,8 +20,8 @@
 // works the same, only slower.
 class SliceBytesAhead {
  public:
-  // `makers` threads (0: the default, two for WAV bytes as they are, one per
-  // core for the others). The sound is held until they have stopped.
+  // `makers` threads (0: the default, two for WAV bytes as they are, none
+  // for those of a sound under 2 MiB, one per core for the others). The sound is held until they have stopped.
   SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices, std::int32_t tailMs,
                   std::int32_t silenceDb, int makers = 0, SliceOutput output = {});
   // Stops the makers after the slices they are on; nothing they made is used.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "base/byte_file.h"
 #include "sound/ogg_reader.h"
@@ -32,14 +33,22 @@ SoundLoadResult Decode(FileHandle file, const std::string& path, const LoadSplit
 
 }  // namespace
 
-SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) {
+OpenedSound OpenSound(const std::string& path) {
   OpenedFile opened = OpenForReading(path);
-  if (!opened.file) {
-    const SoundLoadError error =
+  OpenedSound sound{path, std::move(opened.file), {}};
+  if (!sound.file) {
+    sound.refusal.error =
         opened.result.NotRegularFile() ? SoundLoadError::NotRegularFile : SoundLoadError::CannotOpen;
-    return {std::nullopt, error, opened.result, {}};
+    sound.refusal.file = opened.result;
   }
-  SoundLoadResult result = Decode(std::move(opened.file), path, split);
-  if (result.clip) result.clip->path = path;
+  return sound;
+}
+
+SoundLoadResult LoadSound(OpenedSound opened, const LoadSplit& split) {
+  if (!opened.file) return std::move(opened.refusal);
+  SoundLoadResult result = Decode(std::move(opened.file), opened.path, split);
+  if (result.clip) result.clip->path = opened.path;
   return result;
 }
+
+SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) { return LoadSound(OpenSound(path), split); }

@@ -35,6 +35,18 @@ struct SoundLoadResult {
   LinksLeftOut leftOut;  // a loaded chained file that was read only in part
 };
 
+// A sound's file opened and nothing decoded yet: a command can look at other
+// files before it pays for the decoding.
+struct OpenedSound {
+  std::string path;
+  FileHandle file;          // null when it did not open
+  SoundLoadResult refusal;  // CannotOpen or NotRegularFile, with the system's reason, when it did not
+};
+OpenedSound OpenSound(const std::string& path);
+
+// Decodes an opened sound (gives its refusal when it did not open).
+SoundLoadResult LoadSound(OpenedSound opened, const LoadSplit& split = {});
+
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is
 // chosen by the file's first bytes, and by the name (a next-to-last character
 // 'g', as in ".ogg") only when they are neither "RIFF….WAVE" nor "OggS".

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kSmallBlockBytes = 1 << 16;
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
@@ -162,7 +163,12 @@ template <typename Convert>
 bool ForEachBlock(ByteReader& file, const WavFormat& format, const ChunkPlace& data, std::size_t sampleCount,
                   Convert convert) {
   const std::size_t width = format.bitsPerSample / 8;
-  const std::size_t samplesPerBlock = kBlockBytes / width;
+  // An eighth of the data, from 64 KiB up to 1 MiB: a short sound's block,
+  // read into again and again, touches few pages of memory (each first touch
+  // is a page fault, which costs more than the read).
+  const std::size_t blockBytes =
+      std::min(std::clamp(sampleCount * width / 8, kSmallBlockBytes, kBlockBytes), sampleCount * width);
+  const std::size_t samplesPerBlock = std::max<std::size_t>(blockBytes / width, 1);
   std::vector<std::uint8_t> block(samplesPerBlock * width);
   for (std::size_t done = 0; done < sampleCount;) {
     const std::size_t count = std::min(samplesPerBlock, sampleCount - done);

@@ -36,12 +36,19 @@ std::string MappingFlags(const void* address) {
 TEST(LargeAllocations, LargeBlocksAreAskedForHugePagesAndWorkAsAnyOther) {
   if (LibraryNewKept) GTEST_SKIP() << "the sanitizer's allocator is kept";
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no transparent huge pages here";
-  std::vector<std::int32_t> record(8u << 20, 7);  // 32 MB
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.data()) % (2u << 20), 0u);
-  EXPECT_NE(MappingFlags(record.data()).find(" hg"), std::string::npos) << MappingFlags(record.data());
-  EXPECT_EQ(record.back(), 7);
-  record.assign(record.size() + 1, 3);  // a regrowth frees the old block
-  EXPECT_EQ(record.front(), 3);
+  // The records of a one-second stereo sound at 44.1 kHz and of a long one.
+  for (const std::size_t entries : {std::size_t{176400}, std::size_t{8} << 20}) {
+    SCOPED_TRACE(entries);
+    std::vector<std::int32_t> record(entries, 7);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.data()) % (2u << 20), 0u);
+    EXPECT_NE(MappingFlags(record.data()).find(" hg"), std::string::npos) << MappingFlags(record.data());
+    EXPECT_EQ(record.back(), 7);
+    record.assign(record.size() + 1, 3);  // a regrowth frees the old block
+    EXPECT_EQ(record.front(), 3);
+  }
+  // A block below a quarter of a huge page stays the C library's.
+  const std::vector<std::uint8_t> header(100000, 1);
+  EXPECT_EQ(MappingFlags(header.data()).find(" hg"), std::string::npos) << MappingFlags(header.data());
   const auto small = std::make_unique<int>(5);
   EXPECT_EQ(*small, 5);
 }

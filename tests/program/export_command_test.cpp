@@ -150,6 +150,45 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
 }
 
+// The save file is looked at before the sound is decoded: beside a sound no
+// decoder takes, a missing or short save file is what the command names, and
+// only the sound's name and its file are looked at before that. With
+// --onsets the save file may be missing, so the sound is decoded and refused.
+TEST_F(CommandFixture, TheSaveFileIsCheckedBeforeTheSoundIsDecoded) {
+  const fs::path undecodable = folder / "undecodable.wav";
+  WriteFileBytes(undecodable, std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  const std::string saveFile = SaveFileName(undecodable.string());
+  const std::string soundRefusal =
+      "morvelanii: cannot use the sound " + undecodable.string() + ": it has no usable \"fmt \" chunk\n";
+  struct Case {
+    const char* what;
+    std::size_t saveBytes;  // 0: no save file
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {"missing save file", 0, {},
+       "morvelanii: no save file " + saveFile + " (save the layout with T in the editor)\n"},
+      {"short save file", 100, {}, "morvelanii: the save file " + saveFile + " is shorter than 49160 bytes\n"},
+      {"whole save file", SaveFileSize, {}, soundRefusal},
+      {"missing save file, markers from the onsets", 0, {"--onsets"}, soundRefusal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(saveFile);
+    if (c.saveBytes > 0) WriteFileBytes(saveFile, std::vector<std::uint8_t>(c.saveBytes, 0));
+    std::vector<std::string> args = {"--export", undecodable.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Captured run = RunExport(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.text, c.message);
+  }
+  // A sound that does not open is named first, whatever its save file.
+  const fs::path absent = folder / "absent.wav";
+  const Captured run = RunExport({"--export", absent.string()});
+  EXPECT_EQ(run.text, "morvelanii: cannot use the sound " + absent.string() +
+                          ": the file cannot be opened or read (No such file or directory)\n");
+}
+
 // A chained file read only up to its link of another format is exported
 // from what was read, and the command says what it left out.
 TEST_F(CommandFixture, AChainedOggReadOnlyInPartIsExportedAndSaysWhatWasLeftOut) {

@@ -198,3 +198,40 @@ TEST(PresentFrame, WorksWithoutPorts) {
   PresentFrame(headless);
   EXPECT_TRUE(ChangedPixels(headless.renderer.Frame()).Empty());
 }
+
+// The headless commands' editor is the one a frame without keys leaves, less
+// the screen's peak summary: the BPM carried or held at 30, the length at
+// the new BPM, the cursor clamped to it and marker 0 set.
+TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing) {
+  struct Case {
+    const char* what;
+    std::int32_t bpmWhole, bpmHundredths, cursor;
+  } cases[] = {
+      {"hundredths carried up", 119, 100, 0},
+      {"hundredths carried down", 121, -1, 0},
+      {"BPM below 30", 12, 50, 0},
+      {"cursor past the end", 120, 0, 40000},
+      {"cursor off the grid", 120, 0, 37},
+  };
+  auto sound = std::make_shared<const SoundClip>(MakeEmptySound(44100, 44100 * 3, 16, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SliceEditor start;
+    start.sound = sound;
+    start.layout.bpmWhole = c.bpmWhole;
+    start.layout.bpmHundredths = c.bpmHundredths;
+    start.layout.markers[0] = 0;
+    start.layout.markers[96] = 1;
+    start.cursor = c.cursor;
+    SliceEditor byFrame = start;
+    PlatformServices headless{PlatformPorts{}};
+    RunFrame(byFrame, headless);
+    SliceEditor settled = start;
+    SettleWithoutWindow(settled);
+    EXPECT_TRUE(settled.layout == byFrame.layout);
+    EXPECT_EQ(settled.lengthTicks, byFrame.lengthTicks);
+    EXPECT_EQ(settled.cursor, byFrame.cursor);
+    EXPECT_EQ(settled.layout.markers[0], 1);
+    EXPECT_FALSE(settled.peaks) << "a summary for a screen that is not there";
+  }
+}

@@ -54,6 +54,11 @@ std::string Quote(const std::string& s) {
 
 ProgramRun RunProgram(const std::vector<std::string>& args, int seconds,
                       const std::vector<std::string>& environment) {
+  return RunProgramAt(MORVELANII_PROGRAM, args, seconds, environment);
+}
+
+ProgramRun RunProgramAt(const std::filesystem::path& program, const std::vector<std::string>& args, int seconds,
+                        const std::vector<std::string>& environment) {
   const std::filesystem::path errors = FreshFolder("run-errors") / "stderr.txt";
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::string command = "env";
@@ -64,7 +69,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, int seconds,
   command += " timeout -k 5 ";
   command += std::to_string(seconds);
   command += ' ';
-  command += Quote(MORVELANII_PROGRAM);
+  command += Quote(program.string());
   for (const std::string& a : args) {
     command += ' ';
     command += Quote(a);

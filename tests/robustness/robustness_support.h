@@ -33,6 +33,9 @@ struct ProgramRun {
 // "NAME=value").
 ProgramRun RunProgram(const std::vector<std::string>& args, int seconds = 60,
                       const std::vector<std::string>& environment = {});
+// The same with another copy of the program.
+ProgramRun RunProgramAt(const std::filesystem::path& program, const std::vector<std::string>& args, int seconds = 60,
+                        const std::vector<std::string>& environment = {});
 
 // A tmpfs of `bytes` mounted for the test (root only); Mounted() false otherwise.
 class SmallDisk {

@@ -27,8 +27,11 @@
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-// Below this the rounding up to whole huge pages would waste too much.
-constexpr std::size_t LargeBlock = 4 * HugePage;
+// From a quarter of a huge page: one fault instead of 128 or more (the record
+// of a one-second stereo sound is 705,600 bytes, and its 4 KiB faults were a
+// fifth of a short export's time). Below it the rounding up to a whole huge
+// page would waste too much; above it at most 1.5 MiB per block is left over.
+constexpr std::size_t LargeBlock = HugePage / 4;
 
 void* AllocateLarge(std::size_t size) {
   if (size > SIZE_MAX - HugePage) return nullptr;
