@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "program/program.h"
+#include "support/test_files.h"
 
 using Mode = CommandLine::Mode;
 
@@ -127,21 +128,13 @@ struct ModeRun {
   std::string out, err;
 };
 
-std::string TakeText(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(file);
-  return text;
-}
-
 ModeRun RunMode(const std::vector<std::string>& args) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  CapturedStream out;
+  CapturedStream err;
   ModeRun run;
-  run.exitCode = RunCommandMode(ParseCommandLine(args), out, err);
-  run.out = TakeText(out);
-  run.err = TakeText(err);
+  run.exitCode = RunCommandMode(ParseCommandLine(args), out.file(), err.file());
+  run.out = out.Text();
+  run.err = err.Text();
   return run;
 }
 

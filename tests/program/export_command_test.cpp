@@ -42,13 +42,9 @@ struct Captured {
 };
 
 Captured RunExport(const std::vector<std::string>& args) {
-  std::FILE* err = std::tmpfile();
-  const int code = RunExportCommand(ParseCommandLine(args), err);
-  std::rewind(err);
-  std::string text;
-  for (int c; (c = std::fgetc(err)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(err);
-  return {code, text};
+  CapturedStream err;
+  const int code = RunExportCommand(ParseCommandLine(args), err.file());
+  return {code, err.Text()};
 }
 
 // The slice files of a folder by name, removed from it.

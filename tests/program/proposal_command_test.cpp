@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(file);
-  return text;
-}
-
 struct Ran {
   int exitCode;
   std::string out;
@@ -33,10 +25,10 @@ struct Ran {
 };
 
 Ran RunCommand(const std::vector<std::string>& args) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int code = RunExportCommand(ParseCommandLine(args), err, out);
-  return {code, ReadAll(out), ReadAll(err)};
+  CapturedStream out;
+  CapturedStream err;
+  const int code = RunExportCommand(ParseCommandLine(args), err.file(), out.file());
+  return {code, out.Text(), err.Text()};
 }
 
 // Hits near the eighths of 120 BPM at the default shift, a little off the lines.

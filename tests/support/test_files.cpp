@@ -14,19 +14,54 @@
 #include <system_error>
 #include <utility>
 
-std::filesystem::path FreshTestFolder() {
+namespace {
+
+// MORVELAN_TEST_TMP (or the system's temporary folder), and the calling
+// test's name: unique among the test processes that run side by side.
+std::filesystem::path TestBase() {
   const char* root = std::getenv("MORVELAN_TEST_TMP");
-  std::filesystem::path base = root != nullptr ? std::filesystem::path(root)
-                                               : std::filesystem::temp_directory_path() / "morvelan-tests";
+  return root != nullptr ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / "morvelan-tests";
+}
+
+std::string TestName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "outside-test";
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  const std::filesystem::path folder = base / name;
+  return name;
+}
+
+}  // namespace
+
+std::filesystem::path FreshTestFolder() {
+  const std::filesystem::path folder = TestBase() / TestName();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+CapturedStream::CapturedStream() {
+  static int made = 0;
+  std::filesystem::create_directories(TestBase());
+  path_ = TestBase() / (TestName() + ".stream" + std::to_string(++made));
+  file_ = std::fopen(path_.string().c_str(), "w+b");
+  EXPECT_NE(file_, nullptr) << path_;
+}
+
+CapturedStream::~CapturedStream() {
+  if (file_ != nullptr) std::fclose(file_);
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+}
+
+std::string CapturedStream::Text() {
+  std::string text;
+  if (file_ == nullptr) return text;
+  std::fflush(file_);
+  std::rewind(file_);
+  for (int c; (c = std::fgetc(file_)) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
 }
 
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #pragma once
-// Files for tests: a fresh folder per test, whole files as bytes, and FIFOs.
+// Files for tests: a fresh folder per test, whole files as bytes, captured streams, and FIFOs.
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -11,6 +12,24 @@
 // An empty folder for the calling test, under MORVELAN_TEST_TMP (or the
 // system's temporary folder), named after the test.
 std::filesystem::path FreshTestFolder();
+
+// A stream for a command's output, in a file named after the calling test
+// and removed with it. Not tmpfile(): under Wine two calls in a row can hand
+// out the same file (its names come from the clock).
+class CapturedStream {
+ public:
+  CapturedStream();
+  ~CapturedStream();
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+  std::FILE* file() const { return file_; }
+  // Everything written to it so far.
+  std::string Text();
+
+ private:
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+};
 
 // Windows has no FIFOs: the tests of them skip there.
 #ifdef _WIN32
