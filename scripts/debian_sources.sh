@@ -17,11 +17,15 @@ apt_opts=(
   -o "APT::Sandbox::User=root"
 )
 
-# deb-src lines for the Debian archive entries of the machine's own sources (both formats)
+# deb-src lines for the Debian archive entries of the machine's own sources (both
+# formats; $apt_etc stands for /etc/apt). Each archive and suite once, with the
+# components of all its entries and the first key file named for it: apt refuses
+# one archive named twice with different keys (one with signed-by, one without).
+apt_etc=${apt_etc:-/etc/apt}
 write_source_list() {
   local files=()
-  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-  for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$apt_etc/sources.list" ] && files+=("$apt_etc/sources.list")
+  for f in "$apt_etc"/sources.list.d/*.list "$apt_etc"/sources.list.d/*.sources; do
     [ -f "$f" ] && files+=("$f")
   done
   [ ${#files[@]} -gt 0 ] || { say "no apt sources on this machine"; return 1; }
@@ -34,10 +38,16 @@ write_source_list() {
       }
       types = uris = suites = comps = signed = ""
     }
-    function emit(uri, suite, comps, signed) {
-      if (uri !~ /\/debian(-security)?\/?$/) return   # Debian archive only, not third-party repos
+    function emit(uri, suite, comps, signed,   key, n, cs, i) {
+      sub(/\/+$/, "", uri)
+      if (uri !~ /\/debian(-security)?$/) return     # Debian archive only, not third-party repos
       if (signed !~ /^\//) signed = ""                # an inline key block: fall back to apt trust
-      print "deb-src " (signed != "" ? "[signed-by=" signed "] " : "") uri " " suite " " comps
+      key = uri " " suite
+      if (!(key in seen)) { seen[key] = 1; order[++entries] = key; comp[key] = "" }
+      if (key_file[key] == "") key_file[key] = signed
+      n = split(comps, cs, /[ \t]+/)
+      for (i = 1; i <= n; i++)
+        if (cs[i] != "" && !index(" " comp[key] " ", " " cs[i] " ")) comp[key] = comp[key] (comp[key] == "" ? "" : " ") cs[i]
     }
     FNR == 1 { flush() }
     /^[ \t]*#/ { next }
@@ -62,8 +72,14 @@ write_source_list() {
       else if (key == "signed-by") signed = val
       else if (key == "enabled" && tolower(val) == "no") uris = ""
     }
-    END { flush() }
-  ' "${files[@]}" | sort -u >"$aptdir/sources.list.new"
+    END {
+      flush()
+      for (i = 1; i <= entries; i++) {
+        split(order[i], e, " ")
+        print "deb-src " (key_file[order[i]] != "" ? "[signed-by=" key_file[order[i]] "] " : "") e[1] " " e[2] " " comp[order[i]]
+      }
+    }
+  ' "${files[@]}" >"$aptdir/sources.list.new"
   [ -s "$aptdir/sources.list.new" ] || { say "no Debian archive among the machine's apt sources"; return 1; }
   mv "$aptdir/sources.list.new" "$aptdir/sources.list"
 }

@@ -24,10 +24,10 @@ declare -A platform_headers=(
   [platform/freetype]='ft2build\.h|freetype'
   [platform/linux]='unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|fontconfig/'
   [platform/sdl]='SDL'
-  [platform/win32]='windows\.h|winbase\.h|io\.h|shellapi\.h'
+  [platform/win32]='windows\.h|winbase\.h|io\.h|shellapi\.h|aclapi\.h|sddl\.h'
   [app]='SDL|dlfcn\.h'
 )
-any_platform_header='SDL|X11/|unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|ft2build\.h|freetype|fontconfig/|png\.h|windows\.h|winbase\.h|io\.h|shellapi\.h'
+any_platform_header='SDL|X11/|unistd\.h|sys/|fcntl\.h|dirent\.h|pthread\.h|dlfcn\.h|ft2build\.h|freetype|fontconfig/|png\.h|windows\.h|winbase\.h|io\.h|shellapi\.h|aclapi\.h|sddl\.h'
 
 declare -A rank
 for ((level = 0; level < ${#layers[@]}; ++level)); do

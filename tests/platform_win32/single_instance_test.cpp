@@ -1,9 +1,11 @@
 #include "platform/win32/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,55 @@ TEST(Win32SingleInstance, ASecondStartHandsItsPathToTheFirst) {
   EXPECT_EQ(first.TakeHandedOverPath(), path);
   EXPECT_EQ(first.TakeHandedOverPath(), "second.wav");
   EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+}
+
+TEST(Win32SingleInstance, OnlyWellFormedPathsOfBoundedLengthAreHandedOver) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool path;
+  } cases[] = {
+      {"ASCII", "C:\\loops\\kick.wav", true},
+      {"Japanese in UTF-8", "C:\\\xE9\x9F\xB3\\\xE3\x83\x89.wav", true},
+      {"a character past the BMP", "C:\\\xF0\x9F\x8E\xB5.wav", true},
+      {"the longest path", std::string(SingleInstance::MaxPathBytes, 'a'), true},
+      {"empty", "", false},
+      {"one byte too long", std::string(SingleInstance::MaxPathBytes + 1, 'a'), false},
+      {"a NUL inside", std::string("C:\\a.wav\0C:\\b.wav", 17), false},
+      {"a line break", "C:\\a.wav\nC:\\b.wav", false},
+      {"a stray continuation byte", "C:\\\x80.wav", false},
+      {"a truncated sequence at the end", "C:\\a\xE3\x83", false},
+      {"an overlong slash", "C:\xC0\xAF.wav", false},
+      {"a surrogate", "C:\\\xED\xA0\x80.wav", false},
+      {"code page 932, not UTF-8", "C:\\\x83\x68\x83\x89.wav", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SingleInstance::IsHandOverPath(c.bytes), c.path) << c.what;
+}
+
+TEST(Win32SingleInstance, MessagesThatAreNoPathAreDroppedAndThePathsAfterThemTaken) {
+  const std::string name = UniqueClass("malformed");
+  SingleInstance first;
+  ASSERT_EQ(first.Claim(name), SingleInstance::Outcome::First);
+  // Anyone of this user may write any bytes to the mailslot, not only a second start.
+  const auto write = [&](const std::string& bytes) {
+    HANDLE slot = CreateFileA(SingleInstance::MailslotName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(slot, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(slot);
+  };
+  // (A message longer than the mailslot takes is refused by Windows, cut up by Wine.)
+  for (const std::string& bytes : {std::string(), std::string("C:\\a.wav\0", 9), std::string("C:\\\xFF.wav")})
+    write(bytes);
+  write("C:\\kept.wav");
+  write("\x80");
+  write("C:\\also kept.wav");
+  EXPECT_EQ(first.TakeHandedOverPath(), "C:\\kept.wav");
+  EXPECT_EQ(first.TakeHandedOverPath(), "C:\\also kept.wav");
+  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+
+  EXPECT_FALSE(SingleInstance::HandOver(name, "C:\\\xC0\xAF.wav")) << "a second start sends no such path either";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -19,21 +20,29 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-bool IsPrivateDirectory(const std::string& path) {
+// A folder of this user for the lock. $XDG_RUNTIME_DIR is the session's own
+// choice (it may be a link); the fallback in /tmp is anyone's to plant, so it
+// must be a real folder.
+bool IsOwnDirectory(const std::string& path, bool followLink) {
   struct stat info{};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid();
+  if (path.empty() || (followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid();
 }
 
 std::string RuntimeDirectory() {
   const std::string xdg = Env("XDG_RUNTIME_DIR");
-  if (IsPrivateDirectory(xdg)) return xdg;
+  if (IsOwnDirectory(xdg, true)) return xdg;
   const std::string fallback = "/tmp/morvelanii-" + std::to_string(getuid());
   mkdir(fallback.c_str(), 0700);
-  return IsPrivateDirectory(fallback) ? fallback : "";
+  return IsOwnDirectory(fallback, false) ? fallback : "";
 }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 constexpr std::size_t MaxPathBytes = 4096;
 constexpr int HandOverWaitMs = 1000;
+// Hand-overs read at once; more wait in the listen queue.
+constexpr std::size_t MaxPending = 8;
 
 // The socket's address; false when the path does not fit in one.
 bool SocketAddress(const std::string& path, sockaddr_un& address) {
@@ -44,6 +53,14 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
+// The user of the process at the other end of a connected (or listening) socket.
+bool PeerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+         peer.uid == geteuid();
+}
+
 // Writes all of `bytes`, waiting at most HandOverWaitMs for room.
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -51,27 +68,27 @@ bool WriteAll(int fd, const std::string& bytes) {
     pollfd ready{fd, POLLOUT, 0};
     if (poll(&ready, 1, HandOverWaitMs) <= 0) return false;
     const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
 }
 
-// Everything up to the writer's end, at most MaxPathBytes; empty when it stalls.
-std::string ReadAll(int fd) {
-  std::string bytes;
+enum class ReadState { Waiting, Ended, Failed };
+
+// Whatever has arrived, without waiting: Ended at the writer's end, Failed on
+// an error or past MaxPathBytes.
+ReadState ReadAvailable(int fd, std::string& bytes) {
   char buffer[512];
-  while (bytes.size() <= MaxPathBytes) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, HandOverWaitMs) <= 0) return "";
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+  while (true) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return "";
-    if (n == 0) return bytes;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::Waiting : ReadState::Failed;
+    if (n == 0) return ReadState::Ended;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > MaxPathBytes) return ReadState::Failed;
   }
-  return "";
 }
 
 // Listens on the socket beside the lock; the lock's holder alone gets here,
@@ -96,29 +113,59 @@ std::string SingleInstance::SocketPath(const std::string& className) {
   return lock.empty() ? "" : lock.substr(0, lock.size() - 5) + ".sock";
 }
 
+bool SingleInstance::IsPrivateFolder(const std::string& path) {
+  struct stat info{};
+  return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 0777) == 0700;
+}
+
 bool SingleInstance::HandOver(const std::string& className, const std::string& path) {
+  const std::string socketPath = SocketPath(className);
   sockaddr_un address;
-  if (path.empty() || path.size() > MaxPathBytes || !SocketAddress(SocketPath(className), address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (path.empty() || path.size() > MaxPathBytes || !SocketAddress(socketPath, address) ||
+      !IsPrivateFolder(FolderOf(socketPath)))
+    return false;
+  // Not blocking: a first editor that stopped taking hand-overs fills its queue,
+  // and this start then tells the user instead of waiting.
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool sent =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && WriteAll(fd, path);
+  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    PeerIsThisUser(fd) && WriteAll(fd, path);
   close(fd);
   return sent;
 }
 
-std::optional<std::string> SingleInstance::TakeHandedOverPath() {
-  if (listener_ < 0) return std::nullopt;
-  while (true) {
+void SingleInstance::AcceptWaiting() {
+  while (pending_.size() < MaxPending) {
     // A look first: accept makes a socket even when nobody waits, every frame.
     pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 0) <= 0) return std::nullopt;
-    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) return std::nullopt;  // none waiting (or a passing error): look again next frame
-    std::string path = ReadAll(client);
-    close(client);
-    if (!path.empty() && path.find('\0') == std::string::npos) return path;
+    if (poll(&waiting, 1, 0) <= 0) return;
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0) return;  // none waiting (or a passing error): look again next frame
+    if (!PeerIsThisUser(client)) {
+      close(client);
+      continue;
+    }
+    pending_.push_back({client, "", std::chrono::steady_clock::now() + handOverTime_});
   }
+}
+
+std::optional<std::string> SingleInstance::TakeHandedOverPath() {
+  if (listener_ < 0) return std::nullopt;
+  AcceptWaiting();
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const ReadState state = ReadAvailable(it->fd, it->bytes);
+    if (state == ReadState::Waiting && now < it->deadline) {
+      ++it;
+      continue;
+    }
+    close(it->fd);
+    std::string path = std::move(it->bytes);
+    it = pending_.erase(it);
+    if (state == ReadState::Ended && !path.empty() && path.find('\0') == std::string::npos) return path;
+  }
+  return std::nullopt;
 }
 
 std::string SingleInstance::DisplayIdentity(const std::string& display) {
@@ -148,11 +195,11 @@ std::string SingleInstance::LockPath(const std::string& className) {
 SingleInstance::Outcome SingleInstance::Claim(const std::string& className) {
   const std::string path = LockPath(className);
   if (path.empty()) return Outcome::Unchecked;
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd_ < 0) return Outcome::Unchecked;
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     socketPath_ = SocketPath(className);
-    listener_ = Listen(socketPath_);
+    if (IsPrivateFolder(FolderOf(socketPath_))) listener_ = Listen(socketPath_);
     return Outcome::First;
   }
   const bool held = errno == EWOULDBLOCK;
@@ -162,6 +209,7 @@ SingleInstance::Outcome SingleInstance::Claim(const std::string& className) {
 }
 
 SingleInstance::~SingleInstance() {
+  for (const Pending& pending : pending_) close(pending.fd);
   if (listener_ >= 0) {
     close(listener_);
     unlink(socketPath_.c_str());  // still ours: the lock is held until below
