@@ -7,6 +7,7 @@
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
 #include "screen/output_line.h"
+#include "screen/path_fitting.h"
 #include "screen/playhead.h"
 #include "screen/screen_texts.h"
 #include "screen/status_line_view.h"
@@ -40,7 +41,7 @@ bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && s
 
 void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
-  renderer.DrawString(TextX, 4, sound.path);
+  renderer.DrawString(TextX, 4, FitPathToWidth(renderer.Glyphs(), sound.path, Framebuffer::Width - TextX));
   renderer.DrawString(TextX, 22, SoundFormatLine(sound));
   renderer.DrawString(TextX, 40, SavedDataLine(editor.savedDataExists));
   renderer.DrawString(AreaLeft, 58, PageLine(editor.cursor, editor.grid));
