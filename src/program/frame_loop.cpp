@@ -79,7 +79,9 @@ void PresentFrame(PlatformServices& platform) {
 bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   KeyboardInput& keyboard = platform.editorServices.keyboard;
   // Esc closes an open page or entry instead (the keys go to it).
-  if (keyboard.FirstPress(key::Escape) && !OverlayOpen(editor)) return false;
+  if (keyboard.FirstPress(key::Escape) && !OverlayOpen(editor) &&
+      !platform.editorServices.EscapeBelongsToLastAnswer())
+    return false;
 
   const EditState before = EditStateOf(editor);
   TakeDroppedSound(editor, platform);

@@ -95,7 +95,9 @@ TEST(ValueEntry, TypedValuesAreSetOnEnterAndRefusedOutsideTheirRange) {
     EXPECT_EQ(editor.startNumber, c.startNumber);
     // A refused value keeps the entry open, saying so.
     EXPECT_EQ(editor.entry.has_value(), !c.set);
-    if (editor.entry) EXPECT_TRUE(editor.entry->refused);
+    if (editor.entry) {
+      EXPECT_TRUE(editor.entry->refused);
+    }
     // The Enter that set the value did not also play a preview.
     EXPECT_TRUE(session.voice.played.empty());
   }
@@ -119,4 +121,32 @@ TEST(ValueEntry, KeysGoToTheEntryAndASetValueIsOneUndoStep) {
   session.Release(key::LeftCtrl);
   session.Frames(1);
   EXPECT_EQ(session.Editor().Bpm100(), 12000);
+}
+
+TEST(EscapeAfterABox, AnEscRightAfterABoxAnsweredWithEscIsPartOfTheAnswer) {
+  const struct {
+    bool answeredWithEscape;
+    std::uint32_t msLater;  // from the answer to the next Esc
+    bool quits;
+  } cases[] = {
+      {true, 100, false},
+      {true, 480, false},
+      {true, 600, true},
+      {false, 100, true},  // answered with N: an Esc is Esc
+  };
+  for (const auto& c : cases) {
+    Session session;
+    session.LoadSound(SoundLastingTicks(960));
+    session.dialogs.answerWithEscape = c.answeredWithEscape;
+    session.Frames(1);
+    session.Tap(key::C);  // "クリアしますか？", answered no
+    ASSERT_EQ(session.dialogs.shown.size(), 1u);
+    session.Frames(1, c.msLater);
+    session.Tap(key::Escape, 1);
+    EXPECT_EQ(session.Ended(), c.quits) << c.msLater;
+    // The next Esc quits once the moment has passed.
+    session.Frames(1, 600);
+    session.Tap(key::Escape);
+    EXPECT_TRUE(session.Ended()) << c.msLater;
+  }
 }
