@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "editor/keyboard_input.h"
@@ -19,14 +20,24 @@ struct EditorServices {
   EditorServices& operator=(const EditorServices&) = delete;
 
   // The editor's questions, all titled "せんたく".
-  bool Ask(const std::string& question) { return dialogs != nullptr && dialogs->AskYesNo(question, "せんたく"); }
+  bool Ask(const std::string& question) {
+    return dialogs != nullptr && NoteAnswer(dialogs->AskYesNo(question, "せんたく"));
+  }
   // A question whose yes destroys something: Enter answers no.
   bool AskDefaultNo(const std::string& question) {
-    return dialogs != nullptr && dialogs->AskYesNoDefaultNo(question, "せんたく");
+    return dialogs != nullptr && NoteAnswer(dialogs->AskYesNoDefaultNo(question, "せんたく"));
   }
   // A notice, "info." unless another title is given.
   void Tell(const std::string& text, const std::string& title = "info.") {
-    if (dialogs != nullptr) dialogs->Notify(text, title);
+    if (dialogs == nullptr) return;
+    dialogs->Notify(text, title);
+    NoteAnswer(true);
+  }
+  // An Esc pressed this soon after a box was answered with Esc is taken as
+  // part of that answer (a double tap by habit), not as quitting.
+  static constexpr std::uint32_t EscapeAfterAnswerMs = 500;
+  bool EscapeBelongsToLastAnswer() const {
+    return escapeAnswered && NowMs() - escapeAnsweredAtMs < EscapeAfterAnswerMs;
   }
 
   // Milliseconds of the clock (0 without one).
@@ -41,4 +52,13 @@ struct EditorServices {
   SliceExportProgress* exportProgress = nullptr;
   // Where a layout left unsaved at the end is kept (the user's cache folder); empty keeps none.
   std::string recoveryFolder;
+
+ private:
+  bool NoteAnswer(bool answer) {
+    escapeAnswered = dialogs->AnsweredWithEscape();
+    if (escapeAnswered) escapeAnsweredAtMs = NowMs();
+    return answer;
+  }
+  bool escapeAnswered = false;
+  std::uint32_t escapeAnsweredAtMs = 0;
 };

@@ -8,6 +8,7 @@
 #include "editor/cursor_playback.h"
 #include "editor/bms_export.h"
 #include "editor/object_data.h"
+#include "editor/overlay_keys.h"
 #include "editor/preview.h"
 #include "editor/proposal_keys.h"
 #include "editor/save_file.h"
@@ -226,6 +227,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
 
 bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   KeyboardInput& keys = services.keyboard;
+  if (OverlayKeys(editor, keys)) return false;
   PreviewKeys(editor, services);
   StartNumberKeys(editor, keys);
   PaintKey(editor, keys);

@@ -11,7 +11,8 @@ void KeyboardInput::Update() {
     if (source_->ReadKeys(fresh)) rawDown_ = fresh;
   }
   for (int code = 0; code < key::Count; ++code) {
-    if (!rawDown_[code]) {
+    if (!rawDown_[code]) ignored_[code] = false;
+    if (!rawDown_[code] || ignored_[code]) {
       framesHeld_[code] = 0;
       continue;
     }
@@ -30,4 +31,19 @@ bool KeyboardInput::Fires(int code) {
   if (ahead <= 0) return false;
   repeatTimes_[k] += RepeatStepMs;
   return true;
+}
+
+bool KeyboardInput::AnyFirstPress() const {
+  for (int code = 0; code < key::Count; ++code) {
+    if (framesHeld_[code] == 1) return true;
+  }
+  return false;
+}
+
+void KeyboardInput::IgnoreHeldKeys() {
+  for (int code = 0; code < key::Count; ++code) {
+    if (framesHeld_[code] == 0 && !rawDown_[code]) continue;
+    ignored_[code] = true;
+    framesHeld_[code] = 0;
+  }
 }

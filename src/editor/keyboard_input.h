@@ -26,6 +26,11 @@ class KeyboardInput {
   // it on by 15 ms per firing. Evaluate at most once per key per frame.
   bool Fires(int code);
   bool CtrlHeld() const { return Held(key::LeftCtrl); }
+  // Whether any key is first-press this frame.
+  bool AnyFirstPress() const;
+  // Keys down now read as up until they are let go, so the key that closed a
+  // page or an entry does not also act as a command.
+  void IgnoreHeldKeys();
 
   // Updates since creation; the cursor blinks on it.
   std::int32_t FrameCounter() const { return frameCounter_; }
@@ -40,5 +45,6 @@ class KeyboardInput {
   std::array<std::uint32_t, key::Count> repeatTimes_{};
   std::array<std::int32_t, key::Count> framesHeld_{};
   std::array<bool, key::Count> rawDown_{};
+  std::array<bool, key::Count> ignored_{};
   std::int32_t frameCounter_ = 0;
 };

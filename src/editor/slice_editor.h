@@ -11,6 +11,7 @@
 #include "editor/slice_layout.h"
 #include "editor/status_line_state.h"
 #include "editor/sound_peaks.h"
+#include "editor/value_entry.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
 
@@ -53,6 +54,8 @@ struct SliceEditor {
   std::int32_t paintValue = 1;  // the value Z writes while held
   EditHistory history;          // Ctrl+Z / Ctrl+Y
   Proposals proposals;          // D F G H N: markers the sound's onsets or a MIDI file suggest
+  bool helpShown = false;                 // F1: the page of every key is over the editor
+  std::optional<ValueEntry> entry;        // F2 / F3 / F4: a value being typed
   std::optional<SliceLayout> keptLayout;  // as last saved, loaded or opened with: the end keeps a copy when it differs
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }

@@ -13,4 +13,6 @@ class Dialogs {
   virtual bool AskYesNoDefaultNo(const std::string& text, const std::string& title) { return AskYesNo(text, title); }
   // A notice with a single acknowledgement.
   virtual void Notify(const std::string& text, const std::string& title) = 0;
+  // Whether the last box was answered with Esc (a shell that cannot tell says no).
+  virtual bool AnsweredWithEscape() const { return false; }
 };

@@ -7,6 +7,7 @@
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
 #include "editor/midi_drop.h"
+#include "editor/overlay_keys.h"
 #include "editor/proposal_state.h"
 #include "editor/recovery.h"
 #include "editor/sound_peaks.h"
@@ -77,7 +78,10 @@ void PresentFrame(PlatformServices& platform) {
 
 bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   KeyboardInput& keyboard = platform.editorServices.keyboard;
-  if (keyboard.FirstPress(key::Escape)) return false;
+  // Esc closes an open page or entry instead (the keys go to it).
+  if (keyboard.FirstPress(key::Escape) && !OverlayOpen(editor) &&
+      !platform.editorServices.EscapeBelongsToLastAnswer())
+    return false;
 
   const EditState before = EditStateOf(editor);
   TakeDroppedSound(editor, platform);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ports/key_codes.h"
+#include "screen/path_fitting.h"
 #include "screen/screen_renderer.h"
 #include "screen/utf8_decode.h"
 
@@ -54,6 +55,7 @@ int MeasureText(GlyphSource* glyphs, const std::string& text) {
 DialogBox::DialogBox(DialogKind kind, const std::string& text, const std::string& title, GlyphSource* glyphs)
     : kind_(kind), glyphs_(glyphs), title_(title.empty() ? DefaultDialogTitle : title), lines_(SplitDialogLines(text)) {
   if (HasFace(glyphs)) lineHeight_ = glyphs->LineHeight();
+  for (std::string& line : lines_) line = FitPathToWidth(glyphs, line, MaxBoxWidth - 2 * Padding);
   const int lineStep = lineHeight_ + 2;
   const int buttonHeight = lineHeight_ + 10;
 

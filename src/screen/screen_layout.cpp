@@ -7,6 +7,8 @@
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
 #include "screen/output_line.h"
+#include "screen/overlay_view.h"
+#include "screen/path_fitting.h"
 #include "screen/playhead.h"
 #include "screen/screen_texts.h"
 #include "screen/status_line_view.h"
@@ -40,7 +42,7 @@ bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && s
 
 void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
-  renderer.DrawString(TextX, 4, sound.path);
+  renderer.DrawString(TextX, 4, FitPathToWidth(renderer.Glyphs(), sound.path, Framebuffer::Width - TextX));
   renderer.DrawString(TextX, 22, SoundFormatLine(sound));
   renderer.DrawString(TextX, 40, SavedDataLine(editor.savedDataExists));
   renderer.DrawString(AreaLeft, 58, PageLine(editor.cursor, editor.grid));
@@ -50,6 +52,7 @@ void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
 void DrawKeysAndParameters(ScreenRenderer& renderer, const SliceEditor& editor) {
   for (const ScreenText& line : KeyListLines()) renderer.DrawString(TextX, line.y, line.text);
   for (const ScreenText& line : ParameterLines(editor)) renderer.DrawString(TextX, line.y, line.text);
+  for (const ScreenText& line : HelpAndMetronomeLines(editor)) renderer.DrawString(TextX, line.y, line.text);
   const ScreenText output = OutputFormatLine(editor);
   renderer.DrawString(TextX, output.y, output.text);
 }
@@ -170,4 +173,5 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   DrawSoundEnd(renderer, editor, pageStart);
   DrawPlayhead(renderer, editor, pageStart);
   DrawCursor(renderer, cursorInPage, frameCounter);
+  DrawOverlay(renderer, editor, frameCounter);
 }

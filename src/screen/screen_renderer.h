@@ -39,6 +39,7 @@ class ScreenRenderer {
   // frame begins with BeginFrame, which clears them all.
   Framebuffer& FrameToPresent() { return frame_; }
   BlendMode Mode() const { return mode_; }
+  GlyphSource* Glyphs() const { return glyphs_; }
 
  private:
   struct Clip {

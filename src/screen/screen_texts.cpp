@@ -58,3 +58,10 @@ std::array<ScreenText, 7> ParameterLines(const SliceEditor& editor) {
                                   : FormatText("[E][R] 無音切：%ddb", editor.silenceDb)},
   }};
 }
+
+std::array<ScreenText, 2> HelpAndMetronomeLines(const SliceEditor& editor) {
+  return {{
+      {252, "[F1]　キー一覧"},
+      {468, std::string("[K]　メトロノーム：") + (editor.metronome ? "ON" : "OFF")},
+  }};
+}

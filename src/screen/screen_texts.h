@@ -25,4 +25,7 @@ struct ScreenText {
 // The key list at x = 4, top to bottom.
 const std::array<ScreenText, 12>& KeyListLines();
 // The parameter lines at x = 4, top to bottom.
+// In the left panel's free rows: where the key page is, and whether the
+// metronome (K) is on.
+std::array<ScreenText, 2> HelpAndMetronomeLines(const SliceEditor& editor);
 std::array<ScreenText, 7> ParameterLines(const SliceEditor& editor);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "screen/path_fitting.h"
+
 namespace {
 
 constexpr int HintX = 4, HintY = 4;
@@ -18,7 +20,8 @@ void DrawStatusLine(ScreenRenderer& renderer, const SliceEditor& editor) {
   const StatusLine& status = editor.status;
   if (status.text.empty() || status.strength <= 0) return;
   // One line: the text up to its first line break.
-  renderer.DrawString(StatusX, StatusY, status.text.substr(0, status.text.find('\n')));
+  const std::string line = status.text.substr(0, status.text.find('\n'));
+  renderer.DrawString(StatusX, StatusY, FitPathToWidth(renderer.Glyphs(), line, Framebuffer::Width - StatusX));
   const int dim = 255 - std::clamp(status.strength, 0, 255);
   if (dim == 0) return;
   const BlendMode mode = renderer.Mode();

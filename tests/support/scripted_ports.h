@@ -48,6 +48,8 @@ struct ScriptedDialogs : Dialogs {
   };
   std::deque<bool> answers;
   std::vector<Shown> shown;
+  bool answerWithEscape = false;  // every box is answered with Esc
+  bool AnsweredWithEscape() const override { return answerWithEscape; }
   bool AskYesNo(const std::string& text, const std::string& title) override {
     shown.push_back({text, title, true});
     if (answers.empty()) return false;

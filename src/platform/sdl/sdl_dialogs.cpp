@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_dialogs.h"
 
 #include "platform/sdl/sdl_keymap.h"
+#include "ports/key_codes.h"
 
 DialogAnswer FeedDialogEvent(DialogBox& box, const SDL_Event& event, const SdlPresenter* presenter) {
   // Mouse positions are the window's: through the presenter's scale and bars to the frame's.
@@ -48,11 +49,15 @@ DialogAnswer SdlDialogs::Run(DialogKind kind, const std::string& text, const std
   Framebuffer shown;
   DialogAnswer answer = DialogAnswer::None;
   BoxPicture picture;
+  answeredWithEscape_ = false;
   while (answer == DialogAnswer::None && !input_.QuitRequested()) {
     picture.Update(box, under, shown);
     presenter_.PresentOverlay(shown);
     input_.PumpModal([&](const SDL_Event& event) {
-      if (answer == DialogAnswer::None) answer = FeedDialogEvent(box, event, &presenter_);
+      if (answer != DialogAnswer::None) return;
+      answer = FeedDialogEvent(box, event, &presenter_);
+      answeredWithEscape_ = answer != DialogAnswer::None && event.type == SDL_KEYDOWN &&
+                            KeyCodeFromScancode(event.key.keysym.scancode) == key::Escape;
     });
   }
   input_.EndModal();

@@ -18,6 +18,7 @@ class SdlDialogs : public Dialogs {
   bool AskYesNo(const std::string& text, const std::string& title) override;
   bool AskYesNoDefaultNo(const std::string& text, const std::string& title) override;
   void Notify(const std::string& text, const std::string& title) override;
+  bool AnsweredWithEscape() const override { return answeredWithEscape_; }
 
  private:
   DialogAnswer Run(DialogKind kind, const std::string& text, const std::string& title);
@@ -25,6 +26,7 @@ class SdlDialogs : public Dialogs {
   SdlInput& input_;
   SdlPresenter& presenter_;
   GlyphSource* glyphs_;
+  bool answeredWithEscape_ = false;
 };
 
 // Feeds an SDL event to a box; returns its answer (None while open). Mouse
