@@ -172,7 +172,8 @@ TEST_P(OggSliceDecoders, EveryLengthDecodesToTheWavSlicesFramesInBothDecoders) {
   const struct {
     const char* what;
     std::int64_t frames;
-  } lengths[] = {{"one frame", 1},
+  } lengths[] = {{"no frames", 0},
+                 {"one frame", 1},
                  {"two frames", 2},
                  {"under a short block", 100},
                  {"one short block", 128},
