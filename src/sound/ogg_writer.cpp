@@ -72,6 +72,14 @@ class VorbisEncoder {
       while (vorbis_bitrate_flushpacket(&dsp_, &packet) == 1) {
         ogg_stream_packetin(&stream_, &packet);
         ogg_page page;
+        if (!audioStarted_) {
+          audioStarted_ = true;
+          // The first audio packet gives no samples but decoders that read
+          // granule positions in pages count it: alone on its page (granule
+          // 0), they find the start from the next page and trim the end by the
+          // last page's granule, however short the sound.
+          while (ogg_stream_flush(&stream_, &page) != 0) Append(page);
+        }
         while (ogg_stream_pageout(&stream_, &page) != 0) Append(page);
       }
     }
@@ -93,6 +101,7 @@ class VorbisEncoder {
   bool dspOpen_ = false;
   bool blockOpen_ = false;
   bool streamOpen_ = false;
+  bool audioStarted_ = false;
   std::vector<std::uint8_t> bytes_;
 };
 
