@@ -13,6 +13,11 @@ std::string RecoveryFolder() {
   return recovery;
 }
 
+// Windows' GL drivers keep no cache in the user's folders that we know of.
+void KeepShaderCacheOff() {}
+
+void QuitOnHangUp() {}
+
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace() { return std::make_unique<WindowsGlyphSource>(); }
 
 const char* const MissingFontAdvice =

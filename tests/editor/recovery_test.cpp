@@ -55,7 +55,7 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
       first.Tap(key::Z);
       first.Tap(key::Digit2);
       edited = SaveFileBytes(first.Editor().layout);
-      EXPECT_TRUE(KeepRecoveryCopy(first.Editor(), place.cache.string()));
+      EXPECT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
     }
     const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
     ASSERT_TRUE(fs::exists(copy));
@@ -66,7 +66,7 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
     EXPECT_EQ(SaveFileBytes(second.Editor().layout) == edited, restore);
     EXPECT_FALSE(fs::exists(copy));
     // Restored or not, nothing differs from what it was opened with now.
-    EXPECT_FALSE(KeepRecoveryCopy(second.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written());
   }
 }
 
@@ -75,7 +75,7 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   {
     RecoverySession untouched(place);
     untouched.Open();
-    EXPECT_FALSE(KeepRecoveryCopy(untouched.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(untouched.Editor(), place.cache.string()).Written());
   }
   {
     RecoverySession saved(place);
@@ -84,9 +84,9 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
     saved.Answer(true);
     saved.Tap(key::T);
     ASSERT_TRUE(fs::exists(place.folder / "loop.mvl"));
-    EXPECT_FALSE(KeepRecoveryCopy(saved.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(saved.Editor(), place.cache.string()).Written());
     saved.Tap(key::Digit2);
-    EXPECT_TRUE(KeepRecoveryCopy(saved.Editor(), place.cache.string()));
+    EXPECT_TRUE(WriteRecoveryCopy(saved.Editor(), place.cache.string()).Written());
   }
   RecoverySession loaded(place);
   loaded.Answer(false);  // the copy is not wanted
@@ -94,10 +94,10 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   EXPECT_EQ(loaded.Texts(), std::vector<std::string>{RestoreQuestion});
   loaded.Answer(true);
   loaded.Tap(key::Y);
-  EXPECT_FALSE(KeepRecoveryCopy(loaded.Editor(), place.cache.string()));
+  EXPECT_FALSE(WriteRecoveryCopy(loaded.Editor(), place.cache.string()).Written());
   // Without a folder nothing is kept.
   loaded.Tap(key::Digit1);
-  EXPECT_FALSE(KeepRecoveryCopy(loaded.Editor(), ""));
+  EXPECT_FALSE(WriteRecoveryCopy(loaded.Editor(), "").Written());
 }
 
 TEST(RecoveryCopy, AFileThatIsNotACopyOfThisPathIsIgnored) {
