@@ -103,9 +103,9 @@ FileResult CheckRecoveryFolder(EditorServices& services) {
   if (folder.empty()) return {};
   std::error_code error;
   fs::create_directories(PathFromUtf8(folder), error);
-  // A write is the only test a full disk answers truly.
+  // A write of a copy's size is the only test a full disk answers truly.
   const std::string probe = Utf8FromPath(PathFromUtf8(folder) / "write-test.tmp");
-  FileResult result = error ? FileResult{error} : WriteWholeFile(probe, {});
+  FileResult result = error ? FileResult{error} : WriteWholeFile(probe, std::vector<std::uint8_t>(SaveFileSize, 0));
   RemoveFileOnly(probe);
   if (result.Ok()) return result;
   services.Warn("cannot write recovery copies in " + folder + ": " + result.Reason());
