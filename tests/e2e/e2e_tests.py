@@ -13,7 +13,7 @@ import traceback
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
+from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, Program, check, wait_for, wav_data, write_wav)  # noqa: E402
 
 HEADER = b"BMSE ClipBoard Object Data Format\r\n"
 
@@ -519,6 +519,17 @@ def signals_keep_the_recovery_copy(d, tools):
         program.process.send_signal(getattr(signal, name))
         check(program.wait_exit() == 0, "%s: exit code not 0" % name)
         check(len(recovery_copies(d)) == 1, "%s: no recovery copy" % name)
+
+    # Started as nohup starts it, the editor keeps ignoring the hang-up.
+    for copy in recovery_copies(d):
+        os.remove(copy)
+    program = Program(d, d.spawn([tools.program, "loop.wav"], "nohup.log", cwd=d.work,
+                                 preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)))
+    program.wait_window()
+    program.process.send_signal(signal.SIGHUP)
+    time.sleep(0.5)
+    check(program.alive(), "an ignored SIGHUP ended the editor")
+    check(program.press_until_exit("Escape") == 0, "Esc after an ignored SIGHUP: exit code not 0")
 
 
 def mounted_cache(d, how):

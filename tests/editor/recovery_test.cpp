@@ -124,7 +124,7 @@ TEST(RecoveryCopy, ClosingTheWindowKeepsTheCopy) {
   RunEditor(session.platform);
   const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
   const std::vector<std::uint8_t> bytes = ReadFileBytes(copy);
-  ASSERT_EQ(bytes.size(), SaveFileSize + place.sound.string().size());
+  ASSERT_EQ(bytes.size(), SaveFileSize + RecoveryKey(place.sound.string()).size());
   EXPECT_GT(bytes[1], 120);  // the BPM's whole part moved on
 }
 
