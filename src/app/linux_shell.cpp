@@ -27,7 +27,8 @@ void KeepShaderCacheOff() {
 }
 
 namespace {
-// SDL's own SIGTERM handler only notes the quit request, which is safe here.
+// As SIGTERM: SDL's handler of it only notes the quit request (without one,
+// SIGTERM ends the program as the hang-up would have).
 void OnHangUp(int) { std::raise(SIGTERM); }
 }  // namespace
 

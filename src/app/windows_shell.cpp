@@ -13,7 +13,7 @@ std::string RecoveryFolder() {
   return recovery;
 }
 
-// Windows' GL drivers keep no cache in the user's folders that we know of.
+// SDL draws with Direct3D there: no Mesa, so no shader cache to keep off.
 void KeepShaderCacheOff() {}
 
 void QuitOnHangUp() {}
