@@ -57,6 +57,7 @@ void NoteMissingFont(SDL_Window* window) {
 }  // namespace
 
 int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
+  KeepShaderCacheOff();
   SetWindowClassName();
   // A tool, not a game: the screen saver may run while the user thinks.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -68,6 +69,7 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
     std::fputs(NoWindowMessage(*refusal).c_str(), stderr);
     return ExitNoWindow;
   }
+  QuitOnHangUp();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
     // With a sound, the running editor opens it; without one (or when it
@@ -91,6 +93,9 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
   app->services->startMidiPath = AbsoluteSoundPath(midiPath);
   app->services->editorServices.recoveryFolder = RecoveryFolder();
+  app->services->editorServices.warn = [](const std::string& line) {
+    std::fprintf(stderr, "morvelanii: %s\n", line.c_str());
+  };
   HandOverEvents events(*app->input, instance, window);
   app->services->ports.events = &events;
   SDL_ShowWindow(window);

@@ -13,6 +13,11 @@ std::string RecoveryFolder() {
   return recovery;
 }
 
+// SDL draws with Direct3D there: no Mesa, so no shader cache to keep off.
+void KeepShaderCacheOff() {}
+
+void QuitOnHangUp() {}
+
 std::unique_ptr<FreetypeGlyphSource> OpenScreenFace() { return std::make_unique<WindowsGlyphSource>(); }
 
 const char* const MissingFontAdvice =

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "editor/keyboard_input.h"
@@ -40,6 +41,11 @@ struct EditorServices {
     return escapeAnswered && NowMs() - escapeAnsweredAtMs < EscapeAfterAnswerMs;
   }
 
+  // A line for the terminal, when it is set.
+  void Warn(const std::string& line) {
+    if (warn) warn(line);
+  }
+
   // Milliseconds of the clock (0 without one).
   std::uint32_t NowMs() const { return clock != nullptr ? clock->NowMs() : 0; }
 
@@ -52,6 +58,9 @@ struct EditorServices {
   SliceExportProgress* exportProgress = nullptr;
   // Where a layout left unsaved at the end is kept (the user's cache folder); empty keeps none.
   std::string recoveryFolder;
+  // Where lines about what failed unseen go (stderr in the shell: a copy
+  // not kept at the end has no window left to say it in); unset drops them.
+  std::function<void(const std::string&)> warn;
 
  private:
   bool NoteAnswer(bool answer) {

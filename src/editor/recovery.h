@@ -1,23 +1,48 @@
 #pragma once
 #include <string>
 
+#include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 
 // The recovery copy: a layout that was neither saved nor loaded when the
-// editor ended, kept per sound path in a folder the shell names (the user's
-// cache folder), so that opening the sound again can bring it back.
-// Its bytes: the save file's 49,160, then the sound's path (to tell two
-// paths of one name apart).
+// editor ended, kept per sound in a folder the shell names (the user's cache
+// folder), so that opening the sound again can bring it back.
+// Its bytes: the save file's 49,160, then the sound's key (to tell two keys
+// of one file name apart).
 
-// The copy's file for a sound path: 16 hex digits of a hash of the path + ".mvl".
+// What names a sound's copy: its path made canonical, so that `./loop.wav`,
+// `loop.wav` and a link to it are one sound; the path as given when it
+// cannot be made so.
+std::string RecoveryKey(const std::string& soundPath);
+
+// The copy's file for a sound path: 16 hex digits of a hash of its key + ".mvl".
 std::string RecoveryFileName(const std::string& folder, const std::string& soundPath);
 
-// At the end: writes the copy when a sound is loaded and its layout differs
-// from the one last saved, loaded or opened with. True when written.
-bool KeepRecoveryCopy(const SliceEditor& editor, const std::string& folder);
+// What writing the copy came to.
+struct RecoveryCopyWrite {
+  bool needed = false;  // a sound is loaded and its layout differs from the one kept
+  std::string file;     // the copy's file, when needed
+  FileResult result;    // the write's, when needed
+  bool Written() const { return needed && result.Ok(); }
+};
 
-// After a sound opened: when a copy of its path exists, asks whether to
-// restore it (yes puts it in the layout) and removes it either way. Sets the
-// layout the next KeepRecoveryCopy compares with.
+// Writes the copy when a sound is loaded and its layout differs from the one
+// last saved, loaded or opened with.
+RecoveryCopyWrite WriteRecoveryCopy(const SliceEditor& editor, const std::string& folder);
+
+// Writes the copy as WriteRecoveryCopy does (at the end, or before another
+// sound is opened); one that could not be written is said on the terminal
+// and, with `notice`, in a notice.
+void KeepRecoveryCopy(const SliceEditor& editor, EditorServices& services, bool notice);
+
+// At the start: a folder where no copy can be written is said in a notice
+// and on the terminal. The result of the test write (fine without a folder).
+FileResult CheckRecoveryFolder(EditorServices& services);
+
+// After a sound opened: when a copy of its key exists, asks whether to
+// restore it (yes puts it in the layout, its values brought into the ranges
+// the keys keep) and removes it either way; a file in its place that is no
+// usable copy is removed and said on the terminal. Sets the layout the next
+// WriteRecoveryCopy compares with.
 void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services);

@@ -44,17 +44,18 @@ std::string LinksLeftOutNotice(const LinksLeftOut& leftOut) {
 }
 
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path) {
-  editor.sound.reset();
+  // Read whole before the editor is touched: a file that is no sound changes nothing.
   SoundLoadResult result = LoadSound(path);
-  if (result.clip) {
-    editor.sound = std::make_shared<const SoundClip>(std::move(*result.clip));
-    if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
-  } else {
-    // As at start: no sound, so nothing is long enough to hold a cursor.
-    editor.lengthTicks = 0;
+  if (!result.clip) {
     services.Tell(SoundLoadFailureText(path, result));
+    return;
   }
+  // The same sound again keeps what it was last saved or opened with: its layout is still unsaved.
+  const bool sameSound = editor.sound && RecoveryKey(editor.sound->path) == RecoveryKey(result.clip->path);
+  if (!sameSound) KeepRecoveryCopy(editor, services, true);
+  editor.sound = std::make_shared<const SoundClip>(std::move(*result.clip));
+  if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);
-  OfferRecoveryCopy(editor, services);
+  if (!sameSound) OfferRecoveryCopy(editor, services);
 }

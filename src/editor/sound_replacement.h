@@ -5,9 +5,11 @@
 #include "editor/slice_editor.h"
 #include "sound/sound_loader.h"
 
-// The frame's dropped-sound step after the slot was taken: frees the old
-// sound, loads the new one (or tells the user it could not be used and leaves
-// no sound), stops the preview and probes the save file.
+// The frame's dropped-sound step after the slot was taken: loads the new
+// sound whole first; one that cannot be used is told and changes nothing.
+// Otherwise the old sound's unsaved layout is kept as its recovery copy, the
+// new sound takes its place, the preview stops, the save file is probed and
+// the new sound's copy offered.
 void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::string& path);
 
 // The notice shown when a chained Ogg Vorbis file was read only up to a link

@@ -114,6 +114,14 @@ void FrameLoop(SliceEditor& editor, PlatformServices& platform) {
 
 void RunEditor(PlatformServices& platform) {
   SliceEditor editor;
-  FrameLoop(editor, platform);
-  KeepRecoveryCopy(editor, platform.editorServices.recoveryFolder);
+  // After the first frame, so that the notice has the start sound's screen under it.
+  if (RunFrame(editor, platform)) {
+    (void)CheckRecoveryFolder(platform.editorServices);
+    FrameLoop(editor, platform);
+  }
+  EndEditor(editor, platform);
+}
+
+void EndEditor(const SliceEditor& editor, PlatformServices& platform) {
+  KeepRecoveryCopy(editor, platform.editorServices, false);
 }

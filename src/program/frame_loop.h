@@ -3,8 +3,14 @@
 #include "program/platform_services.h"
 
 // Creates the editor on the platform, runs frames until Esc or the quit
-// request, keeps a recovery copy of a layout left unsaved, and frees the sound.
+// request (after the first, says so when the recovery folder cannot be
+// written), keeps a recovery copy of a layout left unsaved, and frees the sound.
 void RunEditor(PlatformServices& platform);
+
+// What follows the last frame: the recovery copy of a layout left unsaved
+// (a copy that cannot be written is said on the terminal, there being no
+// window left to say it in).
+void EndEditor(const SliceEditor& editor, PlatformServices& platform);
 
 // Runs frames until one ends the loop.
 void FrameLoop(SliceEditor& editor, PlatformServices& platform);

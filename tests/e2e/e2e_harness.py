@@ -75,6 +75,7 @@ class Desktop:
         self.runtime = os.path.join(work, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.processes = []
+        self.mounts = []  # file systems a case mounted, unmounted at the close
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
@@ -118,6 +119,9 @@ class Desktop:
                 pass
             process.wait()
         self.processes = []
+        for mount in reversed(self.mounts):
+            subprocess.run(["umount", mount])
+        self.mounts = []
         if self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:

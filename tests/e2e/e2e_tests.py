@@ -3,14 +3,17 @@
 import argparse
 import glob
 import os
+import signal
+import socket
 import subprocess
 import struct
 import sys
+import time
 import traceback
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, check, wait_for, wav_data, write_wav)  # noqa: E402
+from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, Program, check, wait_for, wav_data, write_wav)  # noqa: E402
 
 HEADER = b"BMSE ClipBoard Object Data Format\r\n"
 
@@ -459,12 +462,130 @@ def scaled_window(d, tools):
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
 
+def recovery_copies(d):
+    return glob.glob(os.path.join(d.env["XDG_CACHE_HOME"], "morvelanii", "recovery", "*.mvl"))
+
+
+def failed_loads_change_nothing(d, tools):
+    """A second start naming a missing file or a folder, a dropped file that is no sound and a garbage
+    message on the hand-over socket each give their notice and leave the sound and its layout: Esc
+    then quits and keeps the unsaved layout of the sound it had."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    with open(os.path.join(d.work, "noise.wav"), "wb") as out:
+        out.write(b"\x5a" * 100)
+    os.makedirs(os.path.join(d.work, "folder.wav"))
+    program = d.start_program(["./loop.wav"], cwd=d.work)
+    window = program.wait_window()
+    program.keys("Up", "z")  # a marker at 12: the layout is unsaved
+
+    def second_start(name):
+        check(d.start_program([name], cwd=d.work, log_name="second.log").wait_exit() == 0, "hand-over: exit code")
+
+    def garbage():
+        sockets = glob.glob(os.path.join(d.runtime, "*.sock"))
+        check(len(sockets) == 1, "the hand-over socket: %s" % sockets)
+        with socket.socket(socket.AF_UNIX) as client:
+            client.connect(sockets[0])
+            client.sendall("\x1b[2J\x01 not a path \x7f ✗".encode())
+
+    refusals = [("a missing file", lambda: second_start("missing.wav")),
+                ("a folder", lambda: second_start("folder.wav")),
+                ("a drop of no sound", lambda: d.run([tools.window_tool, "drop", str(window),
+                                                      os.path.join(d.work, "noise.wav")], check=True)),
+                ("garbage on the hand-over socket", garbage)]
+    for what, refuse in refusals:
+        refuse()
+        wait_for(d.box_shown, "the notice about " + what)
+        d.screenshot("notice %s" % what)
+        program.answer("Return")
+        program.focus()
+    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+    copies = recovery_copies(d)
+    check(len(copies) == 1, "one recovery copy, not %s" % copies)
+    check(read_file(copies[0]) == save_bytes([0, 12]) + os.path.join(os.path.realpath(d.work), "loop.wav").encode(),
+          "the copy holds the loop's layout under its canonical path")
+
+
+def signals_keep_the_recovery_copy(d, tools):
+    """SIGTERM, SIGINT and SIGHUP (the terminal closed) end the editor as closing its window does."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+        for copy in recovery_copies(d):
+            os.remove(copy)
+        program = d.start_program(["loop.wav"], cwd=d.work, log_name=name + ".log")
+        program.wait_window()
+        program.keys("Up", "z")
+        time.sleep(0.2)  # a frame or two, so the marker is in the layout
+        program.process.send_signal(getattr(signal, name))
+        check(program.wait_exit() == 0, "%s: exit code not 0" % name)
+        check(len(recovery_copies(d)) == 1, "%s: no recovery copy" % name)
+
+    # Started as nohup starts it, the editor keeps ignoring the hang-up.
+    for copy in recovery_copies(d):
+        os.remove(copy)
+    program = Program(d, d.spawn([tools.program, "loop.wav"], "nohup.log", cwd=d.work,
+                                 preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)))
+    program.wait_window()
+    program.process.send_signal(signal.SIGHUP)
+    time.sleep(0.5)
+    check(program.alive(), "an ignored SIGHUP ended the editor")
+    check(program.press_until_exit("Escape") == 0, "Esc after an ignored SIGHUP: exit code not 0")
+
+
+def mounted_cache(d, how):
+    """XDG_CACHE_HOME on a small tmpfs that is full or read-only; None without root."""
+    cache = os.path.join(d.work, "cache on " + how)
+    os.makedirs(cache)
+    if os.geteuid() != 0 or d.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", cache]).returncode != 0:
+        return None
+    d.mounts.append(cache)
+    if how == "full":
+        d.run(["dd", "if=/dev/zero", "of=" + os.path.join(cache, "filler"), "bs=4k"])
+    else:
+        d.run(["mount", "-o", "remount,ro", cache], check=True)
+    return cache
+
+
+def cache_disk_full_or_read_only(d, tools):
+    """The editor starts when the cache disk is full or read-only: the GL driver's shader cache is off
+    unless the user set it, and the recovery folder that cannot be written is said."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    for how in ("full", "read-only"):
+        cache = mounted_cache(d, how)
+        if cache is None:
+            print("the %s cache disk needs root to mount a tmpfs: not run" % how)
+            continue
+        d.env["XDG_CACHE_HOME"] = cache
+        log = "cache %s.log" % how
+        program = d.start_program(["loop.wav"], cwd=d.work, log_name=log)
+        program.wait_window(editor=False)
+        wait_for(d.box_shown, "the notice about the recovery folder (%s)" % how)
+        d.screenshot("recovery folder " + how)
+        program.answer("Return")
+        program.wait_keys_reach_editor()
+        check(program.press_until_exit("Escape") == 0, "%s cache: exit code not 0" % how)
+        said = read_file(os.path.join(d.work, log)).decode(errors="replace")
+        check("morvelanii: cannot write recovery copies in %s/morvelanii/recovery: " % cache in said,
+              "%s cache: not said on stderr:\n%s" % (how, said))
+        check("shader cache" not in said, "%s cache: the GL driver tried its cache:\n%s" % (how, said))
+
+    # A cache the user asked for is theirs to have.
+    d.env["XDG_CACHE_HOME"] = os.path.join(d.work, "cache")
+    own = os.path.join(d.work, "own shader cache")
+    d.env["MESA_SHADER_CACHE_DIR"] = own
+    program = d.start_program(["loop.wav"], cwd=d.work, log_name="own cache.log")
+    program.wait_window()
+    check(program.press_until_exit("Escape") == 0, "own cache: exit code not 0")
+    check(os.path.isdir(own) and os.listdir(own), "the user's own shader cache was not used")
+
+
 SCREENS = {scaled_window.__name__: "2560x1600x24"}
 
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
                                  missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
-                                 proposals_undo_recovery)}
+                                 proposals_undo_recovery, failed_loads_change_nothing,
+                                 signals_keep_the_recovery_copy, cache_disk_full_or_read_only)}
 
 
 def main():

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/save_file.h"
+#include "fixtures/save_file_fixtures.h"
 #include "sound/wav_writer.h"
 #include "support/marked_ticks.h"
 #include "support/session.h"
@@ -55,7 +56,7 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
       first.Tap(key::Z);
       first.Tap(key::Digit2);
       edited = SaveFileBytes(first.Editor().layout);
-      EXPECT_TRUE(KeepRecoveryCopy(first.Editor(), place.cache.string()));
+      EXPECT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
     }
     const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
     ASSERT_TRUE(fs::exists(copy));
@@ -66,7 +67,7 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
     EXPECT_EQ(SaveFileBytes(second.Editor().layout) == edited, restore);
     EXPECT_FALSE(fs::exists(copy));
     // Restored or not, nothing differs from what it was opened with now.
-    EXPECT_FALSE(KeepRecoveryCopy(second.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written());
   }
 }
 
@@ -75,7 +76,7 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   {
     RecoverySession untouched(place);
     untouched.Open();
-    EXPECT_FALSE(KeepRecoveryCopy(untouched.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(untouched.Editor(), place.cache.string()).Written());
   }
   {
     RecoverySession saved(place);
@@ -84,9 +85,9 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
     saved.Answer(true);
     saved.Tap(key::T);
     ASSERT_TRUE(fs::exists(place.folder / "loop.mvl"));
-    EXPECT_FALSE(KeepRecoveryCopy(saved.Editor(), place.cache.string()));
+    EXPECT_FALSE(WriteRecoveryCopy(saved.Editor(), place.cache.string()).Written());
     saved.Tap(key::Digit2);
-    EXPECT_TRUE(KeepRecoveryCopy(saved.Editor(), place.cache.string()));
+    EXPECT_TRUE(WriteRecoveryCopy(saved.Editor(), place.cache.string()).Written());
   }
   RecoverySession loaded(place);
   loaded.Answer(false);  // the copy is not wanted
@@ -94,10 +95,10 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   EXPECT_EQ(loaded.Texts(), std::vector<std::string>{RestoreQuestion});
   loaded.Answer(true);
   loaded.Tap(key::Y);
-  EXPECT_FALSE(KeepRecoveryCopy(loaded.Editor(), place.cache.string()));
+  EXPECT_FALSE(WriteRecoveryCopy(loaded.Editor(), place.cache.string()).Written());
   // Without a folder nothing is kept.
   loaded.Tap(key::Digit1);
-  EXPECT_FALSE(KeepRecoveryCopy(loaded.Editor(), ""));
+  EXPECT_FALSE(WriteRecoveryCopy(loaded.Editor(), "").Written());
 }
 
 TEST(RecoveryCopy, AFileThatIsNotACopyOfThisPathIsIgnored) {
@@ -123,6 +124,218 @@ TEST(RecoveryCopy, ClosingTheWindowKeepsTheCopy) {
   RunEditor(session.platform);
   const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
   const std::vector<std::uint8_t> bytes = ReadFileBytes(copy);
-  ASSERT_EQ(bytes.size(), SaveFileSize + place.sound.string().size());
+  ASSERT_EQ(bytes.size(), SaveFileSize + RecoveryKey(place.sound.string()).size());
   EXPECT_GT(bytes[1], 120);  // the BPM's whole part moved on
+}
+
+namespace {
+
+std::vector<std::uint8_t> CopyBytes(std::vector<std::uint8_t> layout, const std::string& key) {
+  layout.insert(layout.end(), key.begin(), key.end());
+  return layout;
+}
+
+}  // namespace
+
+// Opening another sound is an end for the old one: its unsaved layout is kept
+// as Esc would keep it, and offered when it is opened again. The same sound
+// opened again is no other sound: nothing is written or offered, and its
+// layout stays unsaved.
+TEST(RecoveryCopy, OpeningAnotherSoundFirstKeepsTheOldOnesCopy) {
+  for (const bool unsaved : {true, false}) {
+    for (const bool another : {true, false}) {
+      SCOPED_TRACE(std::string(unsaved ? "unsaved" : "as opened") + (another ? ", another sound" : ", the same"));
+      Place place;
+      const fs::path other = place.folder / "other.wav";
+      ASSERT_TRUE(WriteWav(SoundLastingTicks(2 * TicksPerMeasure), other.string()).Ok());
+      RecoverySession session(place);
+      session.Open();
+      if (unsaved) {
+        session.Tap(key::Up);
+        session.Tap(key::Z);
+      }
+      const SliceLayout left = session.Editor().layout;
+      session.Drop({another ? other.string() : (place.folder / "." / "loop.wav").string()});
+      session.Frames(2);
+      const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
+      EXPECT_EQ(fs::exists(copy), unsaved && another);
+      if (unsaved && another) {
+        EXPECT_EQ(ReadFileBytes(copy), CopyBytes(SaveFileBytes(left), RecoveryKey(place.sound.string())));
+      }
+      EXPECT_TRUE(session.Texts().empty()) << "nothing offered";
+      session.End();
+      EXPECT_EQ(fs::exists(RecoveryFileName(place.cache.string(), other.string())), false)
+          << "the new sound's layout is as it was opened with";
+      EXPECT_EQ(fs::exists(copy), unsaved) << "the same sound's unsaved layout is kept at the end";
+      EXPECT_TRUE(session.warnings.empty());
+
+      RecoverySession again(place);
+      again.Answer(true);
+      again.Open();
+      EXPECT_EQ(again.Texts(), unsaved ? std::vector<std::string>{RestoreQuestion} : std::vector<std::string>{});
+      EXPECT_EQ(again.Editor().layout, left);
+    }
+  }
+}
+
+// Every spelling of one file's path names one copy.
+TEST(RecoveryCopy, OneSoundUnderEverySpellingOfItsPathHasOneCopy) {
+  Place place;
+  fs::create_directories(place.folder / "sub");
+  std::vector<fs::path> spellings = {place.folder / "." / "loop.wav", place.folder / "sub" / ".." / "loop.wav"};
+#ifndef _WIN32
+  fs::create_symlink(place.sound, place.folder / "link.wav");
+  spellings.push_back(place.folder / "link.wav");
+  spellings.push_back(fs::relative(place.sound));
+#endif
+  const std::string plain = RecoveryFileName(place.cache.string(), place.sound.string());
+  for (const fs::path& spelling : spellings) {
+    SCOPED_TRACE(spelling.string());
+    EXPECT_EQ(RecoveryFileName(place.cache.string(), spelling.string()), plain);
+    {
+      RecoverySession first(place);
+      first.Drop({spelling.string()});
+      first.Frames(2);
+      first.Tap(key::Digit2);
+      first.End();
+    }
+    RecoverySession second(place);
+    second.Answer(true);
+    second.Open();
+    EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion});
+    EXPECT_EQ(second.Editor().layout.bpmWhole, 121);
+    EXPECT_FALSE(fs::exists(plain));
+  }
+}
+
+// A file where a copy goes that is no copy of this sound is of no use to
+// anyone: it goes, with a line on the terminal, and nothing is asked.
+TEST(RecoveryCopy, AFileInPlaceOfACopyThatIsOfNoUseIsRemoved) {
+  Place place;
+  const std::string key = RecoveryKey(place.sound.string());
+  const std::vector<std::uint8_t> layout = SaveFileBytes(SliceLayout{});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool fifo = false;
+    bool dangling = false;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"a few bytes", {1, 2, 3}},
+      {"one byte short of a layout", std::vector<std::uint8_t>(SaveFileSize - 1, 0)},
+      {"a layout without the path", layout},
+      {"the path one byte longer", CopyBytes(layout, key + "x")},
+      {"the path one byte short", CopyBytes(layout, key.substr(0, key.size() - 1))},
+  };
+  if (kSystemHasFifos) {
+    cases.push_back({"a FIFO", {}, true});
+    cases.push_back({"a link to nothing", {}, false, true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(place.cache);
+    const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
+    if (c.fifo) {
+      ASSERT_TRUE(MakeFifo(copy));
+    } else if (c.dangling) {
+      fs::create_symlink(place.folder / "nothing.mvl", copy);
+    } else {
+      WriteFileBytes(copy, c.bytes);
+    }
+    RecoverySession session(place);
+    session.Open();
+    EXPECT_TRUE(session.Texts().empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copy)));
+    ASSERT_EQ(session.warnings.size(), 1u);
+    EXPECT_EQ(session.warnings[0].rfind("removed the recovery copy " + copy + ": ", 0), 0u) << session.warnings[0];
+  }
+}
+
+// A copy is only ever written by the editor, so values its keys never reach
+// mean damage: they are brought back into the keys' ranges, and the restored
+// layout is the one kept (Esc right after it keeps no copy).
+TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
+  const struct {
+    int bpmWhole, bpmHundredths, tailMs, shift;
+    SliceLayout expected;
+  } cases[] = {
+      {0, 0, 40, -4, {30, 0, 40, -4, {}}},
+      {29, 99, 40, -4, {30, 99, 40, -4, {}}},
+      {65535, 255, 65535, 65535 - 256, {65535, 99, 1000, 48, {}}},
+      {120, 50, 0, -256, {120, 50, 0, -48, {}}},
+      {300, 0, 1000, 48, {300, 0, 1000, 48, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpmWhole << " " << c.bpmHundredths << " " << c.tailMs << " " << c.shift);
+    Place place;
+    fs::create_directories(place.cache);
+    const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
+    WriteFileBytes(copy, CopyBytes(LayoutFileBytes(c.bpmWhole, c.bpmHundredths, c.tailMs, c.shift, {96}),
+                                   RecoveryKey(place.sound.string())));
+    RecoverySession session(place);
+    session.Answer(true);
+    session.Open();
+    ASSERT_EQ(session.Texts(), std::vector<std::string>{RestoreQuestion});
+    SliceLayout expected = c.expected;
+    expected.markers[0] = 1;
+    expected.markers[96] = 1;
+    EXPECT_EQ(session.Editor().layout, expected);
+    session.Frames(2);
+    EXPECT_FALSE(WriteRecoveryCopy(session.Editor(), place.cache.string()).Written());
+  }
+}
+
+// A folder where no copy can be written (here a file stands where it would
+// be made) is said at the start, in a notice and on the terminal; a copy not
+// kept on opening another sound is said both ways too, and at the end, with
+// no window left, on the terminal.
+TEST(RecoveryCopy, AFolderWhereNoCopyCanBeWrittenIsSaid) {
+  Place place;
+  WriteFileBytes(place.folder / "not a folder", {1});
+  const std::string folder = (place.folder / "not a folder" / "recovery").string();
+  const fs::path other = place.folder / "other.wav";
+  ASSERT_TRUE(WriteWav(SoundLastingTicks(2 * TicksPerMeasure), other.string()).Ok());
+
+  const std::string loopCopy = RecoveryFileName(folder, place.sound.string());
+  {
+    Session session;
+    session.Services().recoveryFolder = folder;
+    session.events.dropsPerPump = {{place.sound.string()}};
+    session.Press(key::Digit2);  // BPM up, held throughout: the layout is never as opened
+    session.events.quitAtPump = 6;
+    RunEditor(session.platform);
+    ASSERT_EQ(session.dialogs.shown.size(), 1u);
+    EXPECT_EQ(session.dialogs.shown[0].text.rfind("復元用のフォルダに書き込めません。\n", 0), 0u);
+    EXPECT_NE(session.dialogs.shown[0].text.find("\n" + folder + "\n理由："), std::string::npos);
+    ASSERT_EQ(session.warnings.size(), 2u);
+    EXPECT_EQ(session.warnings[0].rfind("cannot write recovery copies in " + folder + ": ", 0), 0u);
+    EXPECT_EQ(session.warnings[1].rfind("the unsaved layout of " + place.sound.string() + " was not kept: " + loopCopy,
+                                        0),
+              0u);
+  }
+  Session session;
+  session.Services().recoveryFolder = folder;
+  session.Drop({place.sound.string()});
+  session.Frames(2);
+  session.Tap(key::Digit2);
+  session.Drop({other.string()});
+  session.Frames(2);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text.rfind("保存していない配置の復元用コピーを書けませんでした。\n" + loopCopy + "\n理由：", 0),
+            0u);
+  ASSERT_EQ(session.warnings.size(), 1u);
+  EXPECT_EQ(session.warnings[0].rfind("the unsaved layout of " + place.sound.string() + " was not kept: " + loopCopy, 0),
+            0u);
+  ASSERT_NE(session.Editor().sound, nullptr);
+  EXPECT_EQ(session.Editor().sound->path, other.string()) << "the other sound opens all the same";
+
+  // A folder that takes copies is not mentioned.
+  Session fine;
+  fine.Services().recoveryFolder = place.cache.string();
+  EXPECT_TRUE(CheckRecoveryFolder(fine.Services()).Ok());
+  EXPECT_TRUE(fine.dialogs.shown.empty());
+  EXPECT_TRUE(fine.warnings.empty());
+  EXPECT_TRUE(fs::is_directory(place.cache));
+  EXPECT_TRUE(fs::is_empty(place.cache)) << "the test write leaves nothing behind";
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/recovery.h"
+#include "editor/save_file.h"
+#include "fixtures/midi_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
 #include "support/session.h"
@@ -52,28 +55,81 @@ TEST(DroppedSound, AChainedOggReadOnlyInPartSaysWhatWasLeftOut) {
   EXPECT_EQ(session.dialogs.shown[0].title, "info.");
 }
 
-TEST(DroppedSound, UnusableFileLeavesNoSoundAndSaysSo) {
-  Session session;
+// A file that is no usable sound, dropped or handed over by a second start,
+// leaves the editor as it was: sound, layout, settings, undo steps,
+// proposals, and what Esc keeps afterwards.
+TEST(DroppedSound, AFileThatCannotBeUsedChangesNothing) {
   const auto folder = FreshTestFolder();
-  WriteFileBytes(folder / "beat.wav", OneSecondWav());
-  WriteFileBytes(folder / "beat.mvl", std::vector<std::uint8_t>(49160, 0));
-  WriteFileBytes(folder / "broken.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
-  session.Drop({(folder / "beat.wav").string()});
-  session.Frames(1);
-  ASSERT_NE(session.Editor().sound, nullptr);
+  WriteFileBytes(folder / "noise.wav", std::vector<std::uint8_t>(100, 0x5A));
+  WriteFileBytes(folder / "header.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  std::filesystem::create_directory(folder / "folder.wav");
+  MidiTrackBytes notes;
+  notes.NoteOn(240, 36).NoteOffAsZeroVelocity(240, 36).NoteOn(0, 36).End();
+  WriteFileBytes(folder / "notes.mid", MidiFileBytes(0, 480, {notes}));
+  const struct {
+    const char* what;
+    std::string path;
+  } refused[] = {
+      {"a missing file", (folder / "absent.wav").string()},
+      {"no sound", (folder / "noise.wav").string()},
+      {"a damaged header", (folder / "header.wav").string()},
+      {"a folder", (folder / "folder.wav").string()},
+      {"a garbage hand-over message", "\x1b[2J\xff\xfe\x01 not a path \x7f"},
+  };
+  for (const auto& c : refused) {
+    for (const bool unsaved : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (unsaved ? ", unsaved" : ", saved"));
+      const auto place = folder / (unsaved ? "unsaved" : "saved");
+      std::filesystem::remove_all(place);
+      std::filesystem::create_directories(place);
+      const std::string sound = (place / "beat.wav").string();
+      WriteFileBytes(sound, OneSecondWav());
+      Session session;
+      session.Services().recoveryFolder = (place / "cache").string();
+      session.Drop({sound});
+      session.Frames(2);
+      session.Tap(key::Up);
+      session.Tap(key::Z);
+      session.Tap(key::Digit2);
+      session.Tap(key::Q);  // a setting: the grid
+      session.Drop({(folder / "notes.mid").string()});
+      session.Frames(2);
+      if (!unsaved) {
+        session.Answer(true);
+        session.Tap(key::T);
+      }
+      ASSERT_FALSE(session.Editor().proposals.ticks.empty());
+      ASSERT_FALSE(session.Editor().history.undo.empty());
+      ASSERT_TRUE(session.dialogs.shown.size() == (unsaved ? 0u : 1u));
+      session.dialogs.shown.clear();
+      session.Frames(2);  // the last key's step closes
+      const SliceEditor before = session.Editor();
 
-  const std::string broken = (folder / "broken.wav").string();
-  session.Drop({broken});
-  ASSERT_TRUE(session.Frames(2)) << "the program keeps running";
-  const SliceEditor& editor = session.Editor();
-  EXPECT_EQ(editor.sound, nullptr);
-  EXPECT_EQ(editor.lengthTicks, 0);
-  EXPECT_FALSE(editor.savedDataExists);
-  ASSERT_EQ(session.dialogs.shown.size(), 1u);
-  EXPECT_EQ(session.dialogs.shown[0].title, "info.");
-  EXPECT_FALSE(session.dialogs.shown[0].question);
-  EXPECT_NE(session.dialogs.shown[0].text.find("読み込めませんでした"), std::string::npos);
-  EXPECT_NE(session.dialogs.shown[0].text.find(broken), std::string::npos);
+      session.Drop({c.path});
+      ASSERT_TRUE(session.Frames(3)) << "the program keeps running";
+      SliceEditor after = session.Editor();
+      ASSERT_EQ(session.dialogs.shown.size(), 1u);
+      EXPECT_EQ(session.dialogs.shown[0].text.rfind("サウンドを読み込めませんでした。\n" + c.path + "\n", 0), 0u)
+          << session.dialogs.shown[0].text;
+      EXPECT_FALSE(session.dialogs.shown[0].question);
+      after.peaks = before.peaks;  // made in the background
+      after.status = before.status;
+      EXPECT_TRUE(after == before) << "the editor changed";
+      EXPECT_EQ(after.sound, before.sound);
+      EXPECT_EQ(after.history, before.history);
+      EXPECT_EQ(after.proposals, before.proposals);
+
+      session.Press(key::Escape);
+      EXPECT_FALSE(session.Frames(2)) << "Esc quits";
+      session.End();
+      const std::string copy = RecoveryFileName((place / "cache").string(), sound);
+      EXPECT_EQ(std::filesystem::exists(copy), unsaved);
+      if (unsaved) {
+        EXPECT_EQ(ReadFileBytes(copy).size(), SaveFileSize + RecoveryKey(sound).size());
+      }
+      EXPECT_TRUE(session.warnings.empty());
+    }
+  }
 }
 
 TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
@@ -110,8 +166,9 @@ TEST(DroppedSound, WorksWithoutAPlatform) {
   ReplaceSound(editor, none, (folder / "beat.wav").string());
   ASSERT_NE(editor.sound, nullptr);
   EXPECT_FALSE(editor.savedDataExists);
+  const std::shared_ptr<const SoundClip> loaded = editor.sound;
   ReplaceSound(editor, none, (folder / "absent.wav").string());
-  EXPECT_EQ(editor.sound, nullptr);
+  EXPECT_EQ(editor.sound, loaded);
 }
 
 }  // namespace

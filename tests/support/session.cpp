@@ -19,7 +19,10 @@ PlatformPorts PortsOf(Session& s, GlyphSource* glyphs) {
 }
 }  // namespace
 
-Session::Session(std::uint32_t startMs, GlyphSource* glyphs) : platform(PortsOf(*this, glyphs)) { clock.now = startMs; }
+Session::Session(std::uint32_t startMs, GlyphSource* glyphs) : platform(PortsOf(*this, glyphs)) {
+  clock.now = startMs;
+  platform.editorServices.warn = [this](const std::string& line) { warnings.push_back(line); };
+}
 
 void Session::Press(int code) { keys.down[code & 0xFF] = true; }
 void Session::Release(int code) { keys.down[code & 0xFF] = false; }

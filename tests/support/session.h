@@ -17,7 +17,7 @@
 // The clock starts at `startMs` and each frame first advances it by
 // msPerFrame; the 1 ms sleep of the present does not move it.
 // Questions are answered from a list (no once it runs out); everything asked
-// or noted is in dialogs.shown.
+// or noted is in dialogs.shown, the lines for the terminal in warnings.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +49,8 @@ class Session {
   // that saw the quit request). Frames after the end do nothing.
   bool Frames(int n = 1, std::uint32_t msPerFrame = DefaultMsPerFrame);
   bool Ended() const { return ended_; }
+  // What the program does after the last frame (EndEditor): the recovery copy.
+  void End() { EndEditor(editor_, platform); }
   int FramesRun() const { return framesRun_; }
 
   // Queues the answer of the next question.
@@ -70,6 +72,7 @@ class Session {
   ScriptedPresenter presenter;
   ScriptedEvents events;
   PlatformServices platform;
+  std::vector<std::string> warnings;
 
  private:
   SliceEditor editor_;
