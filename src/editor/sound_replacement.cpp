@@ -6,6 +6,7 @@
 #include "editor/recovery.h"
 #include "base/format_text.h"
 #include "editor/save_file.h"
+#include "editor/status_line.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -57,5 +58,7 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);
+  // The markers on screen are still the last sound's: say that this one has its own.
+  if (editor.savedDataExists) ShowStatus(editor, services, OwnSaveFileText());
   if (!sameSound) OfferRecoveryCopy(editor, services);
 }

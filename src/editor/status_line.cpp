@@ -26,6 +26,8 @@ std::string CopiedObjectsText(int objects) {
   return FormatText("%d 個のオブジェクトをクリップボードに書き出しました", objects);
 }
 
+std::string OwnSaveFileText() { return "このサウンドの保存データがあります（Yで読み込み）"; }
+
 std::string SavedLayoutText(const std::string& saveFileName) { return "保存しました：" + saveFileName; }
 
 std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension) {

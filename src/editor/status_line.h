@@ -16,6 +16,9 @@ void AgeStatusLine(SliceEditor& editor, std::uint32_t nowMs);
 std::string CopiedObjectsText(int objects);
 // "保存しました：/path/name.mvl"
 std::string SavedLayoutText(const std::string& saveFileName);
+// When a sound with a save file of its own opens over the layout on screen:
+// "このサウンドの保存データがあります（Yで読み込み）"
+std::string OwnSaveFileText();
 // "64 個のファイル：/path/name_000〜063.wav" (or .ogg); empty for no file.
 std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension = "wav");
 

@@ -4,6 +4,7 @@
 
 #include "editor/recovery.h"
 #include "editor/save_file.h"
+#include "editor/status_line.h"
 #include "fixtures/midi_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
@@ -34,6 +35,17 @@ TEST(DroppedSound, LoadsAndTheLengthFollows) {
   EXPECT_EQ(editor.layout.markers[96], 1) << "markers stay as they were";
   EXPECT_EQ(editor.layout.bpmWhole, 150);
   EXPECT_TRUE(session.dialogs.shown.empty());
+  EXPECT_EQ(editor.status.text, OwnSaveFileText()) << "the status line says it has a layout of its own";
+}
+
+TEST(DroppedSound, ASoundWithoutASaveFileSaysNothingOfOne) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "beat.wav", OneSecondWav());
+  session.Drop({(folder / "beat.wav").string()});
+  session.Frames(1);
+  EXPECT_FALSE(session.Editor().savedDataExists);
+  EXPECT_TRUE(session.Editor().status.text.empty());
 }
 
 // A chained file whose second link has another rate: the first link is the
