@@ -154,23 +154,27 @@ TEST(ExportAllSlices, AnUnwritableFolderIsReportedAndLeavesNoFiles) {
   EXPECT_FALSE(session.Ended());
 }
 
-TEST(ExportAllSlices, AFileThatCannotBeWrittenIsRemovedAndTheOthersFollow) {
+TEST(ExportAllSlices, AFileThatCannotBeWrittenLeavesNothingAndTheOthersFollow) {
   ExportSession session;
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
-  // A full disk for the second file only: it opens, but its bytes find no room.
-  fs::create_symlink("/dev/full", session.folder / "loop_001.wav");
-  // A folder of the name of the third: it cannot be opened as a file, and is left alone.
+  // The second slice is much the longest (144 of 192 ticks, some 36 KB
+  // against 7 KB at most): a file size limit between lets only it find no
+  // room, as a disk filling up would.
+  session.Editor().layout.markers[24] = 1;
+  session.Editor().layout.markers[168] = 1;
+  session.Editor().layout.markers[180] = 1;
+  // A folder of the name of the third: it cannot be replaced by a file, and is left alone.
   fs::create_directory(session.folder / "loop_002.wav");
-  session.Editor().layout.markers[48] = 1;
-  session.Editor().layout.markers[96] = 1;
-  session.Editor().layout.markers[144] = 1;
-  ExportWithM(session);
+  {
+    FileSizeLimit limit(20000);
+    if (!limit.Active()) GTEST_SKIP() << "no file size limit on this system";
+    ExportWithM(session);
+  }
   EXPECT_EQ(FilesIn(session.folder), (std::vector<std::string>{"loop_000.wav", "loop_002.wav", "loop_003.wav"}));
   EXPECT_TRUE(fs::is_directory(session.folder / "loop_002.wav"));
   EXPECT_GT(fs::file_size(session.folder / "loop_003.wav"), 44u);
   EXPECT_EQ(session.Last("the failure notice"),
             "2個のファイルを書き込めませんでした。\n最初のファイル：" + (session.folder / "loop_001.wav").string() +
-                "\n理由：No space left on device");
+                "\n理由：" + kReasonFileTooLarge);
 }
 
 // Keeps every report of the loop.

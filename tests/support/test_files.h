@@ -1,6 +1,7 @@
 #pragma once
 // Files for tests: a fresh folder per test, whole files as bytes, captured streams, and FIFOs.
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -50,6 +51,24 @@ inline constexpr bool kTestsCanMakeSymlinks = true;
 // such file or directory" and "Permission denied".
 std::string ReasonBelowAFile();
 std::string ReasonFolderInTheWay();
+
+// While it lives, no file of this process can grow past `bytes`: a write
+// beyond fails with "File too large", as a full disk fails, even for root.
+// Active() is false where the system has no such limit (Windows).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  std::uint64_t oldSoft_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+};
+inline const std::string kReasonFileTooLarge = "File too large";
 
 // A FIFO at `path`; false when it cannot be made (always on Windows).
 bool MakeFifo(const std::filesystem::path& path);
