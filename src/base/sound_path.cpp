@@ -11,6 +11,11 @@ constexpr std::size_t kDroppedCharacters = 4;
 
 }  // namespace
 
+std::string SoundFolder(const std::string& soundPath) {
+  const std::size_t folderEnd = soundPath.find_last_of(kFolderSeparators);
+  return folderEnd == std::string::npos ? std::string() : soundPath.substr(0, folderEnd + 1);
+}
+
 std::string SoundPathBase(const std::string& soundPath) {
   // Counted from the front: only there do the characters' edges stand fixed.
   const std::size_t folderEnd = soundPath.find_last_of(kFolderSeparators);

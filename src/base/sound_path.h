@@ -8,3 +8,7 @@
 // or fewer is kept whole, so the base never reaches into the folder
 // ("sub/ab" stays "sub/ab", not "su").
 std::string SoundPathBase(const std::string& soundPath);
+
+// The folder part of the path, with its last separator ("sub/" of
+// "sub/ab.wav"); empty for a bare file name.
+std::string SoundFolder(const std::string& soundPath);

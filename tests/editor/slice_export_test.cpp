@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,48 @@ TEST(ExportAllSlices, AnUnwritableFolderIsReportedAndLeavesNoFiles) {
                 "\n理由：" + ReasonBelowAFile());
   EXPECT_EQ(session.dialogs.shown.back().title, "info.");
   EXPECT_FALSE(session.Ended());
+}
+
+// Locks as a test holds them: which folders were asked for, and whether
+// another export holds them.
+struct ScriptedFolderLocks : FolderLocks {
+  struct Held : FolderLocks::Held {
+    explicit Held(ScriptedFolderLocks& l) : locks(l) { ++locks.held; }
+    ~Held() override { --locks.held; }
+    ScriptedFolderLocks& locks;
+  };
+  bool heldElsewhere = false;
+  int held = 0;
+  std::vector<std::string> asked;
+  std::unique_ptr<FolderLocks::Held> Lock(const std::string& folder, bool wait) override {
+    asked.push_back(folder + (wait ? " (waits)" : ""));
+    if (heldElsewhere) return nullptr;
+    return std::make_unique<Held>(*this);
+  }
+};
+
+// The editor never waits for another export (its window would stand still):
+// it says so and writes nothing; otherwise the folder stays locked for the
+// slices and is let go before the end notice, which may wait for the user.
+TEST(ExportAllSlices, TakesTheFolderOrSaysAnotherExportHoldsIt) {
+  for (const bool heldElsewhere : {false, true}) {
+    SCOPED_TRACE(heldElsewhere ? "held elsewhere" : "free");
+    ExportSession session;
+    ScriptedFolderLocks locks;
+    locks.heldElsewhere = heldElsewhere;
+    session.Services().folderLocks = &locks;
+    session.Editor().layout.markers[96] = 1;
+    ExportWithM(session);
+    const std::string folder = (session.folder / "").string();  // with its separator
+    EXPECT_EQ(locks.asked, std::vector<std::string>{folder});
+    EXPECT_EQ(locks.held, 0);
+    if (heldElsewhere) {
+      EXPECT_EQ(session.Last("the refusal"), "別の書き出しがこのフォルダーに書き込んでいるので、\n書き出しませんでした。\n" + folder);
+      EXPECT_TRUE(FilesIn(session.folder).empty());
+    } else {
+      EXPECT_EQ(FilesIn(session.folder), (std::vector<std::string>{"loop_000.wav", "loop_001.wav"}));
+    }
+  }
 }
 
 TEST(ExportAllSlices, AFileThatCannotBeWrittenLeavesNothingAndTheOthersFollow) {
