@@ -91,7 +91,9 @@ TEST(ByteFile, AWriteThatFailsSaysWhy) {
     const FileResult written = WriteWholeFile(c.path.string(), kBytes);
     EXPECT_FALSE(written.Ok());
     EXPECT_EQ(written.Reason(), c.reason);
-    if (c.path.string().rfind("/dev/", 0) == 0) EXPECT_TRUE(fs::is_character_file(c.path));
+    if (c.path.string().rfind("/dev/", 0) == 0) {
+      EXPECT_TRUE(fs::is_character_file(c.path));
+    }
   }
   EXPECT_EQ(ReadFileBytes(folder / "file"), kBytes);
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"file", "folder"})) << "a temporary file was left behind";

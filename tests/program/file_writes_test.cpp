@@ -36,10 +36,10 @@ SliceLayout TwoSlices() {
   return layout;
 }
 
-// A sound and its save file in `folder`.
-void PlaceSound(const fs::path& sound) {
-  ASSERT_TRUE(WriteWav(ShortSound(), sound.string()).Ok());
-  WriteFileBytes(fs::path(SaveFileName(sound.string())), SaveFileBytes(TwoSlices()));
+// A sound (a UTF-8 path) and its save file.
+void PlaceSound(const std::string& sound) {
+  ASSERT_TRUE(WriteWav(ShortSound(), sound).Ok());
+  ASSERT_TRUE(WriteWholeFile(SaveFileName(sound), SaveFileBytes(TwoSlices())).Ok());
 }
 
 int RunExport(const std::vector<std::string>& args) {
@@ -51,7 +51,7 @@ int RunExport(const std::vector<std::string>& args) {
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(Utf8FromPath(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -158,7 +158,7 @@ TEST(EveryWriter, ReplacesALinkAtItsNameAndWritesThroughNone) {
       for (const fs::path& f : {folder, recovery, elsewhere}) fs::create_directories(f);
       WriteFileBytes(elsewhere / "kept.bin", kept);
       const fs::path sound = folder / "ab";
-      PlaceSound(sound);
+      PlaceSound(sound.string());
       const fs::path written = writer.file.empty() ? fs::path(RecoveryFileName(recovery.string(), sound.string()))
                                                    : folder / writer.file;
       fs::remove(written);
@@ -170,9 +170,12 @@ TEST(EveryWriter, ReplacesALinkAtItsNameAndWritesThroughNone) {
       EXPECT_GT(fs::file_size(written, error), 2u) << error.message();
       EXPECT_EQ(NamesIn(elsewhere), std::vector<std::string>{"kept.bin"}) << "a link was followed";
       EXPECT_EQ(ReadFileBytes(elsewhere / "kept.bin"), kept) << "a link was written through";
-      if (!link.at.empty()) EXPECT_TRUE(fs::is_symlink(written.string() + link.at)) << "the other link was touched";
-      for (const fs::path& f : {folder, recovery})
+      if (!link.at.empty()) {
+        EXPECT_TRUE(fs::is_symlink(written.string() + link.at)) << "the other link was touched";
+      }
+      for (const fs::path& f : {folder, recovery}) {
         for (const std::string& name : NamesIn(f)) EXPECT_NE(name.rfind(".mv", 0), 0u) << "left " << name;
+      }
     }
   }
 }

@@ -68,11 +68,10 @@ std::string CapturedStream::Text() {
 
 #ifdef _WIN32
 std::string ReasonBelowAFile() { return std::generic_category().message(ENOENT); }
-std::string ReasonFolderInTheWay() { return std::generic_category().message(EACCES); }
 #else
 std::string ReasonBelowAFile() { return std::generic_category().message(ENOTDIR); }
-std::string ReasonFolderInTheWay() { return std::generic_category().message(EISDIR); }
 #endif
+std::string ReasonFolderInTheWay() { return std::generic_category().message(EISDIR); }
 
 #ifdef _WIN32
 FileSizeLimit::FileSizeLimit(std::uint64_t) {}

@@ -46,9 +46,9 @@ inline constexpr bool kTestsCanMakeSymlinks = false;
 inline constexpr bool kTestsCanMakeSymlinks = true;
 #endif
 
-// The system's reason for a name below a file ("Not a directory") and for
-// writing where a folder is ("Is a directory"); Windows' C library says "No
-// such file or directory" and "Permission denied".
+// The system's reason for a name below a file ("Not a directory"; Windows'
+// C library says "No such file or directory") and for writing where a folder
+// is ("Is a directory" on both: the rename over the name refuses it).
 std::string ReasonBelowAFile();
 std::string ReasonFolderInTheWay();
 
