@@ -1,6 +1,7 @@
 #include "base/replacing_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -20,14 +21,21 @@ FileResult ErrnoResult() {
 }
 
 // ".mv" + 6 random letters and digits + ".tmp" in the folder of `fileName`.
+// The generator is seeded once from the system's random source: a name
+// nobody can guess, without asking that source for every file.
 std::string TemporaryNameBeside(const std::string& fileName) {
   static std::mutex mutex;
-  static std::random_device random;
+  static std::mt19937_64 random = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = ".mv";
   {
     const std::lock_guard<std::mutex> lock(mutex);
-    for (int k = 0; k < 6; ++k) name += kLetters[random() % 36];
+    std::uint64_t bits = random();
+    for (int k = 0; k < 6; ++k, bits /= 36) name += kLetters[bits % 36];
   }
   const std::size_t folderEnd = fileName.find_last_of(kFolderSeparators);
   return (folderEnd == std::string::npos ? std::string() : fileName.substr(0, folderEnd + 1)) + name + ".tmp";

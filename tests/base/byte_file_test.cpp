@@ -162,8 +162,8 @@ TEST(ByteFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink) {
   } cases[] = {
       {"nothing", [](const fs::path&, const fs::path&) {}, {"x.wav"}},
       {"a regular file", [&](const fs::path& t, const fs::path&) { WriteFileBytes(t, kept); }, {"x.wav"}},
-      {"a link to a file elsewhere", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "kept.bin", t); },
-       {"x.wav"}},
+      {"a link to a file elsewhere",
+       [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "kept.bin", t); }, {"x.wav"}},
       {"a dangling link", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "absent.bin", t); },
        {"x.wav"}},
       {"a link to a folder", [](const fs::path& t, const fs::path& e) { fs::create_directory_symlink(e, t); },
