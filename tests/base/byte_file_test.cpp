@@ -164,6 +164,8 @@ TEST(ByteFile, AWriteReplacesWhatStandsAtTheNameAndWritesThroughNoLink) {
       {"a regular file", [&](const fs::path& t, const fs::path&) { WriteFileBytes(t, kept); }, {"x.wav"}},
       {"a link to a file elsewhere",
        [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "kept.bin", t); }, {"x.wav"}},
+      {"a hard link to a file elsewhere",
+       [](const fs::path& t, const fs::path& e) { fs::create_hard_link(e / "kept.bin", t); }, {"x.wav"}},
       {"a dangling link", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "absent.bin", t); },
        {"x.wav"}},
       {"a link to a folder", [](const fs::path& t, const fs::path& e) { fs::create_directory_symlink(e, t); },
