@@ -61,7 +61,8 @@ BytesRead ReadRemainingBytes(std::FILE* file);
 // Writes the bytes to a new temporary file beside `fileName` and renames it
 // over `fileName` (see ReplacingFile): whatever stood there, a link too, is
 // replaced whole or left as it was, never written through. A device, FIFO or
-// socket at the name is refused. The reason of the first failing call.
+// socket at the name, or a link to one, is refused. The reason of the first
+// failing call.
 FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 // The same write, under the name of the callers whose point is that a failed

@@ -41,14 +41,22 @@ std::string TemporaryNameBeside(const std::string& fileName) {
   return (folderEnd == std::string::npos ? std::string() : fileName.substr(0, folderEnd + 1)) + name + ".tmp";
 }
 
-// A device, a FIFO or a socket at the final name is refused rather than
-// replaced: as root the rename would take a system's device away.
-bool SpecialFileAt(const std::string& fileName) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(PathFromUtf8(fileName), error);
-  if (error) return false;
+bool IsSpecial(const std::filesystem::file_status& status) {
   return std::filesystem::is_block_file(status) || std::filesystem::is_character_file(status) ||
          std::filesystem::is_fifo(status) || std::filesystem::is_socket(status);
+}
+
+// A device, a FIFO or a socket at the final name, or a link to one, is
+// refused rather than replaced: as root the rename would take a device, or
+// a link like /dev/stdout, away from the system.
+bool SpecialFileAt(const std::string& fileName) {
+  const std::filesystem::path path = PathFromUtf8(fileName);
+  std::error_code error;
+  const std::filesystem::file_status own = std::filesystem::symlink_status(path, error);
+  if (error) return false;
+  if (!std::filesystem::is_symlink(own)) return IsSpecial(own);
+  const std::filesystem::file_status target = std::filesystem::status(path, error);
+  return !error && IsSpecial(target);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ TEST(ByteFile, AWriteThatFailsSaysWhy) {
   const fs::path folder = FreshTestFolder();
   WriteFileBytes(folder / "file", kBytes);
   fs::create_directory(folder / "folder");
+  const bool linksToDevices = kTestsCanMakeSymlinks && fs::exists("/dev/null");
+  if (linksToDevices) fs::create_symlink("/dev/null", folder / "stdout");
   struct Case {
     fs::path path;
     std::string reason;
@@ -84,10 +86,12 @@ TEST(ByteFile, AWriteThatFailsSaysWhy) {
       // rename would take it away from the system).
       {"/dev/full", "not a regular file"},
       {"/dev/null", "not a regular file"},
+      {folder / "stdout", "not a regular file"},  // a link to a device is neither replaced nor followed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     if (c.path.string().rfind("/dev/", 0) == 0 && !fs::exists(c.path)) continue;
+    if (c.path == folder / "stdout" && !linksToDevices) continue;
     const FileResult written = WriteWholeFile(c.path.string(), kBytes);
     EXPECT_FALSE(written.Ok());
     EXPECT_EQ(written.Reason(), c.reason);
@@ -96,7 +100,12 @@ TEST(ByteFile, AWriteThatFailsSaysWhy) {
     }
   }
   EXPECT_EQ(ReadFileBytes(folder / "file"), kBytes);
-  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"file", "folder"})) << "a temporary file was left behind";
+  std::vector<std::string> left = {"file", "folder"};
+  if (linksToDevices) left.push_back("stdout");
+  EXPECT_EQ(NamesIn(folder), left) << "a temporary file was left behind";
+  if (linksToDevices) {
+    EXPECT_TRUE(fs::is_symlink(folder / "stdout"));
+  }
   EXPECT_TRUE(fs::is_empty(folder / "folder"));
 }
 
