@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/folder_locks.h"
 #include "app/hand_over_events.h"
 #include "app/single_instance.h"
 #include "app/system_shell.h"
@@ -96,6 +97,8 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   app->services->editorServices.warn = [](const std::string& line) {
     std::fprintf(stderr, "morvelanii: %s\n", line.c_str());
   };
+  SystemFolderLocks folderLocks;
+  app->services->editorServices.folderLocks = &folderLocks;
   HandOverEvents events(*app->input, instance, window);
   app->services->ports.events = &events;
   SDL_ShowWindow(window);

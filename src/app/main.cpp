@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_locks.h"
 #include "app/system_start.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
   PrepareConsole();
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (const std::optional<int> exitCode = RunCommandMode(line, stdout, stderr)) return *exitCode;
+  SystemFolderLocks folderLocks;
+  if (const std::optional<int> exitCode = RunCommandMode(line, stdout, stderr, &folderLocks)) return *exitCode;
   return StartDesktop(line.soundPath, line.midiPath);
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/file_system.h"
+#include "base/replacing_file.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ FileResult RegularFileCheck(const std::string& fileName) {
 }  // namespace
 
 bool FileResult::NotRegularFile() const { return error == kNotRegularFile; }
+
+FileResult NotRegularFileResult() { return {kNotRegularFile}; }
 
 BytesRead ReadRemainingBytes(std::FILE* file) {
   // Read until the end rather than trusting the size asked up front: the file
@@ -103,31 +106,13 @@ BytesRead ReadWholeFile(const std::string& fileName) {
 }
 
 FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  ReplacingFile file(fileName);
+  if (!file.Stream()) return file.Opened();
   errno = 0;
-  std::FILE* file = OpenFile(fileName, "wb");
-  if (!file) return LastSystemError();
-  errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const FileResult writeResult = written ? FileResult{} : LastSystemError();
-  // A full disk often shows only here, when the buffer is flushed.
-  errno = 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!writeResult.Ok()) return writeResult;
-  return closed ? FileResult{} : LastSystemError();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) return LastSystemError();
+  return file.Commit();
 }
 
 FileResult ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = fileName + ".tmp";
-  std::error_code ignored;
-  if (FileResult written = WriteWholeFile(temporary, bytes); !written.Ok()) {
-    std::filesystem::remove(PathFromUtf8(temporary), ignored);
-    return written;
-  }
-  std::error_code renameError;
-  std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(fileName), renameError);
-  if (renameError) {
-    std::filesystem::remove(PathFromUtf8(temporary), ignored);
-    return {renameError};
-  }
-  return {};
+  return WriteWholeFile(fileName, bytes);
 }

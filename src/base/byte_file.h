@@ -21,6 +21,9 @@ struct [[nodiscard]] FileResult {
   bool NotRegularFile() const;
 };
 
+// The refusal NotRegularFile() recognises.
+FileResult NotRegularFileResult();
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -55,11 +58,13 @@ BytesRead ReadWholeFile(const std::string& fileName);
 // The bytes from the stream's position to its end.
 BytesRead ReadRemainingBytes(std::FILE* file);
 
-// Creates or truncates the file and writes the bytes; the reason of the
-// first create, write or close error.
+// Writes the bytes to a new temporary file beside `fileName` and renames it
+// over `fileName` (see ReplacingFile): whatever stood there, a link too, is
+// replaced whole or left as it was, never written through. A device, FIFO or
+// socket at the name, or a link to one, is refused. The reason of the first
+// failing call.
 FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
-// Writes the bytes to a temporary file beside `fileName` and renames it over
-// `fileName`, so that a failed write leaves the old file as it was. On an
-// error the temporary file is removed.
+// The same write, under the name of the callers whose point is that a failed
+// write leaves the old file as it was.
 FileResult ReplaceWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);

@@ -13,6 +13,19 @@
 // the path is not valid UTF-8 there.
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 
+// A new file opened for writing in binary mode, made only when nothing at all
+// stands at the name, not even a dangling link (so none is ever followed).
+// Null when it does not open, with errno saying why (EEXIST: something is there).
+std::FILE* CreateNewFile(const std::string& utf8Path);
+
+// The characters that end a folder in a path: '/' on Linux; on Windows also
+// '\\' and the ':' of a drive ("C:loop.wav").
+#ifdef _WIN32
+inline constexpr const char* kFolderSeparators = "/\\:";
+#else
+inline constexpr const char* kFolderSeparators = "/";
+#endif
+
 // fseek / ftell with 64-bit offsets: 0 / the position on success, -1 on failure.
 int Seek64(std::FILE* file, std::int64_t offset, int whence);
 std::int64_t Tell64(std::FILE* file);

@@ -5,6 +5,7 @@
 
 #include "editor/keyboard_input.h"
 #include "editor/sound_output.h"
+#include "ports/folder_locks.h"
 #include "ports/platform_ports.h"
 
 class SliceExportProgress;
@@ -56,6 +57,9 @@ struct EditorServices {
   Clock* clock;
   // Shown after each slice of an export; null shows nothing and never stops it.
   SliceExportProgress* exportProgress = nullptr;
+  // Keeps an export from writing into a folder that another export writes
+  // into (a command run beside the editor); null locks nothing.
+  FolderLocks* folderLocks = nullptr;
   // Where a layout left unsaved at the end is kept (the user's cache folder); empty keeps none.
   std::string recoveryFolder;
   // Where lines about what failed unseen go (stderr in the shell: a copy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -83,7 +84,17 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   if (!editor.sound) return false;
   NoProgress none;
-  const SliceExportResult result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
+  SliceExportResult result;
+  {
+    // Refused rather than waited for: the window would stand still meanwhile.
+    std::unique_ptr<FolderLocks::Held> lock;
+    const std::string folder = SoundFolder(editor.sound->path);
+    if (services.folderLocks != nullptr && !(lock = services.folderLocks->Lock(folder, false))) {
+      services.Tell("別の書き出しがこのフォルダーに書き込んでいるので、\n書き出しませんでした。\n" + folder);
+      return false;
+    }
+    result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);
+  }
   if (result.stopped) return true;
   TellExportEnd(result.failedCount == 0 ? DoneNotice(editor, result) : FailureNotice(result), editor.sound->path,
                 result.sliceTotal, services);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/format_text.h"
+#include "base/sound_path.h"
 #include "editor/bms_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
@@ -118,7 +119,7 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
 
 }  // namespace
 
-int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
+int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, FolderLocks* locks) {
   // The sound is opened, then the save file read, and only then is the sound
   // decoded: a missing or short save file is refused at once. With markers
   // to place from the sound or a MIDI file the save file may be missing: the
@@ -163,6 +164,17 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
     return ExitAllWritten;
   }
 
+  // A second export into the folder waits for the first, so that the files
+  // are all of one run; the lock is held until the chart is written too.
+  std::unique_ptr<FolderLocks::Held> lock;
+  if (locks != nullptr) {
+    const std::string folder = SoundFolder(line.soundPath);
+    if (!(lock = locks->Lock(folder, false))) {
+      std::fprintf(err, "morvelanii: waiting for another export writing into %s\n",
+                   folder.empty() ? "." : folder.c_str());
+      lock = locks->Lock(folder, true);
+    }
+  }
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   TellStaleFiles(editor, result.sliceTotal, err);

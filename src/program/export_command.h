@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 
+#include "ports/folder_locks.h"
 #include "program/command_line.h"
 
 // The headless export: loads the sound and its save file, places the
@@ -8,4 +9,6 @@
 // (or, with --print-markers, lists the marker ticks on `out`). Progress and
 // errors go to `err`. Exit code: 0 all written (or listed), 1 some files
 // could not be written, 2 the sound, the save file or the MIDI file is unusable.
-int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out = stdout);
+// With `locks`, an export into a folder that another export writes into
+// waits for it (and says so on `err`).
+int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out = stdout, FolderLocks* locks = nullptr);

@@ -13,4 +13,6 @@
 
 // Runs the modes that need no window (help, version, an invalid line, the export, the
 // demo loop's file) and gives their exit code; nothing for the editor.
-std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::FILE* err);
+// `locks` keeps an export from writing into a folder another export writes into.
+std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::FILE* err,
+                                  FolderLocks* locks = nullptr);

@@ -403,9 +403,7 @@ void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_
 }
 
 FileResult WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  FileResult written = WriteWholeFile(fileName, bytes);
-  if (!written.Ok()) RemoveFileOnly(fileName);
-  return written;
+  return WriteWholeFile(fileName, bytes);
 }
 
 std::optional<SoundClip> BuildSlice(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame,

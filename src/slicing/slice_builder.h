@@ -28,7 +28,7 @@ bool CutSilence(SoundClip& record, std::int32_t silenceDb);
 void SliceWavBytes(const SoundClip& source, std::int64_t startFrame, std::int64_t endFrame, std::int32_t tailMs,
                    std::int32_t silenceDb, std::vector<std::uint8_t>& bytes);
 
-// Writes the bytes of one slice file; a partly written file is removed.
+// Writes the bytes of one slice file whole, or leaves the name as it was.
 FileResult WriteSliceBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 
 // One slice shaped and cut with `silenceDb`, as the preview plays it; nothing

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "support/session.h"
 #include "support/test_files.h"
@@ -18,6 +20,12 @@ std::vector<std::uint8_t> DefaultLayoutBytes() {
   const std::uint8_t head[] = {0x00, 0x78, 0x00, 0x00, 0x28, 0x00, 0xFC, 0x01};
   std::copy(std::begin(head), std::end(head), bytes.begin());
   return bytes;
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 // A session with a sound "loop.wav" in a fresh folder; the save file is "loop.mvl" beside it.
@@ -108,7 +116,7 @@ TEST(SaveLayout, YesWritesTheLayoutAndNoteItExists) {
   EXPECT_TRUE(session.dialogs.shown[0].question);
   EXPECT_EQ(ReadFileBytes(session.saveFile), DefaultLayoutBytes());
   EXPECT_TRUE(session.Editor().savedDataExists);
-  EXPECT_FALSE(std::filesystem::exists(session.saveFile.string() + ".tmp"));
+  EXPECT_EQ(NamesIn(session.folder), std::set<std::string>{"loop.mvl"}) << "a temporary file was left behind";
 }
 
 TEST(SaveLayout, AnswersOtherThanYesWriteNothing) {
@@ -158,14 +166,19 @@ TEST(SaveLayout, FailedWriteKeepsTheOldFileAndSaysSo) {
   const std::vector<std::uint8_t> old(SaveFileSize, 1);
   WriteFileBytes(session.saveFile, old);
   session.Editor().savedDataExists = true;
-  // Something in the way of the temporary file makes the write fail.
-  std::filesystem::create_directory(session.saveFile.string() + ".tmp");
+  const auto namesBefore = NamesIn(session.folder);
   session.Answer(true);
   session.Answer(true);
-  SaveLayout(session.Editor(), session.Services());
+  {
+    // No room for the new layout, as on a full disk.
+    FileSizeLimit limit(SaveFileSize / 2);
+    if (!limit.Active()) GTEST_SKIP() << "no file size limit on this system";
+    SaveLayout(session.Editor(), session.Services());
+  }
 
   ASSERT_EQ(session.dialogs.shown.size(), 3u);
-  EXPECT_EQ(session.dialogs.shown[2].text, "missった\n" + session.saveFile.string() + "：" + ReasonFolderInTheWay());
+  EXPECT_EQ(session.dialogs.shown[2].text, "missった\n" + session.saveFile.string() + "：" + kReasonFileTooLarge);
+  EXPECT_EQ(NamesIn(session.folder), namesBefore) << "a temporary file was left behind";
   EXPECT_EQ(session.dialogs.shown[2].title, "");
   EXPECT_FALSE(session.dialogs.shown[2].question);
   EXPECT_EQ(ReadFileBytes(session.saveFile), old);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,23 +155,69 @@ TEST(ExportAllSlices, AnUnwritableFolderIsReportedAndLeavesNoFiles) {
   EXPECT_FALSE(session.Ended());
 }
 
-TEST(ExportAllSlices, AFileThatCannotBeWrittenIsRemovedAndTheOthersFollow) {
+// Locks as a test holds them: which folders were asked for, and whether
+// another export holds them.
+struct ScriptedFolderLocks : FolderLocks {
+  struct Held : FolderLocks::Held {
+    explicit Held(ScriptedFolderLocks& l) : locks(l) { ++locks.held; }
+    ~Held() override { --locks.held; }
+    ScriptedFolderLocks& locks;
+  };
+  bool heldElsewhere = false;
+  int held = 0;
+  std::vector<std::string> asked;
+  std::unique_ptr<FolderLocks::Held> Lock(const std::string& folder, bool wait) override {
+    asked.push_back(folder + (wait ? " (waits)" : ""));
+    if (heldElsewhere) return nullptr;
+    return std::make_unique<Held>(*this);
+  }
+};
+
+// The editor never waits for another export (its window would stand still):
+// it says so and writes nothing; otherwise the folder stays locked for the
+// slices and is let go before the end notice, which may wait for the user.
+TEST(ExportAllSlices, TakesTheFolderOrSaysAnotherExportHoldsIt) {
+  for (const bool heldElsewhere : {false, true}) {
+    SCOPED_TRACE(heldElsewhere ? "held elsewhere" : "free");
+    ExportSession session;
+    ScriptedFolderLocks locks;
+    locks.heldElsewhere = heldElsewhere;
+    session.Services().folderLocks = &locks;
+    session.Editor().layout.markers[96] = 1;
+    ExportWithM(session);
+    const std::string folder = (session.folder / "").string();  // with its separator
+    EXPECT_EQ(locks.asked, std::vector<std::string>{folder});
+    EXPECT_EQ(locks.held, 0);
+    if (heldElsewhere) {
+      EXPECT_EQ(session.Last("the refusal"), "別の書き出しがこのフォルダーに書き込んでいるので、\n書き出しませんでした。\n" + folder);
+      EXPECT_TRUE(FilesIn(session.folder).empty());
+    } else {
+      EXPECT_EQ(FilesIn(session.folder), (std::vector<std::string>{"loop_000.wav", "loop_001.wav"}));
+    }
+  }
+}
+
+TEST(ExportAllSlices, AFileThatCannotBeWrittenLeavesNothingAndTheOthersFollow) {
   ExportSession session;
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
-  // A full disk for the second file only: it opens, but its bytes find no room.
-  fs::create_symlink("/dev/full", session.folder / "loop_001.wav");
-  // A folder of the name of the third: it cannot be opened as a file, and is left alone.
+  // The second slice is much the longest (144 of 192 ticks, some 36 KB
+  // against 7 KB at most): a file size limit between lets only it find no
+  // room, as a disk filling up would.
+  session.Editor().layout.markers[24] = 1;
+  session.Editor().layout.markers[168] = 1;
+  session.Editor().layout.markers[180] = 1;
+  // A folder of the name of the third: it cannot be replaced by a file, and is left alone.
   fs::create_directory(session.folder / "loop_002.wav");
-  session.Editor().layout.markers[48] = 1;
-  session.Editor().layout.markers[96] = 1;
-  session.Editor().layout.markers[144] = 1;
-  ExportWithM(session);
+  {
+    FileSizeLimit limit(20000);
+    if (!limit.Active()) GTEST_SKIP() << "no file size limit on this system";
+    ExportWithM(session);
+  }
   EXPECT_EQ(FilesIn(session.folder), (std::vector<std::string>{"loop_000.wav", "loop_002.wav", "loop_003.wav"}));
   EXPECT_TRUE(fs::is_directory(session.folder / "loop_002.wav"));
   EXPECT_GT(fs::file_size(session.folder / "loop_003.wav"), 44u);
   EXPECT_EQ(session.Last("the failure notice"),
             "2個のファイルを書き込めませんでした。\n最初のファイル：" + (session.folder / "loop_001.wav").string() +
-                "\n理由：No space left on device");
+                "\n理由：" + kReasonFileTooLarge);
 }
 
 // Keeps every report of the loop.

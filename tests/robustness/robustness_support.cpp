@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,7 +60,9 @@ ProgramRun RunProgram(const std::vector<std::string>& args, int seconds,
 
 ProgramRun RunProgramAt(const std::filesystem::path& program, const std::vector<std::string>& args, int seconds,
                         const std::vector<std::string>& environment) {
-  const std::filesystem::path errors = FreshFolder("run-errors") / "stderr.txt";
+  // A folder per run, so that runs from several threads keep their streams apart.
+  static std::atomic<int> runs{0};
+  const std::filesystem::path errors = FreshFolder("run-errors-" + std::to_string(runs++)) / "stderr.txt";
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + a temporary string.
   std::string command = "env";
   for (const std::string& change : environment) {

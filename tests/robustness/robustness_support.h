@@ -30,7 +30,7 @@ struct ProgramRun {
 };
 // Runs the program with the arguments, at most `seconds` long, its
 // environment changed by `environment`, arguments of env(1) ("-u", "NAME",
-// "NAME=value").
+// "NAME=value"). Runs from several threads at once keep their streams apart.
 ProgramRun RunProgram(const std::vector<std::string>& args, int seconds = 60,
                       const std::vector<std::string>& environment = {});
 // The same with another copy of the program.

@@ -98,10 +98,20 @@ TEST(WriteWavFile, WritesTheBytesAndReportsFailure) {
   EXPECT_EQ(WriteWav(record, folder.string()).Reason(), ReasonFolderInTheWay());  // a folder, not a file
 }
 
-TEST(WriteWavFile, FullDeviceIsAFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TEST(WriteWavFile, NoRoomIsAFailureAndLeavesNothing) {
+  const auto folder = FreshTestFolder();
   const SoundClip record = RecordWithEntries(44100, 2, 1 << 16);
-  EXPECT_EQ(WriteWav(record, "/dev/full").Reason(), "No space left on device");
+  FileSizeLimit limit(1 << 16);
+  if (!limit.Active()) GTEST_SKIP() << "no file size limit on this system";
+  EXPECT_EQ(WriteWav(record, (folder / "x.wav").string()).Reason(), kReasonFileTooLarge);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(WriteWavFile, ADeviceAtTheNameIsRefusedAndKept) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const SoundClip record = RecordWithEntries(44100, 2, 16);
+  EXPECT_EQ(WriteWav(record, "/dev/full").Reason(), "not a regular file");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 }  // namespace

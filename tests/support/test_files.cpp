@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -66,10 +68,35 @@ std::string CapturedStream::Text() {
 
 #ifdef _WIN32
 std::string ReasonBelowAFile() { return std::generic_category().message(ENOENT); }
-std::string ReasonFolderInTheWay() { return std::generic_category().message(EACCES); }
 #else
 std::string ReasonBelowAFile() { return std::generic_category().message(ENOTDIR); }
+#endif
 std::string ReasonFolderInTheWay() { return std::generic_category().message(EISDIR); }
+
+#ifdef _WIN32
+FileSizeLimit::FileSizeLimit(std::uint64_t) {}
+FileSizeLimit::~FileSizeLimit() {}
+#else
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  oldSoft_ = limit.rlim_cur;
+  // Without the signal ignored, the write past the limit would end the process.
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  if (!active_ && oldHandler_ != SIG_ERR) std::signal(SIGXFSZ, oldHandler_);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  if (!active_) return;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    limit.rlim_cur = oldSoft_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (oldHandler_ != SIG_ERR) std::signal(SIGXFSZ, oldHandler_);
+}
 #endif
 
 #ifdef _WIN32

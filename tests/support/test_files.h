@@ -1,6 +1,7 @@
 #pragma once
 // Files for tests: a fresh folder per test, whole files as bytes, captured streams, and FIFOs.
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -45,11 +46,29 @@ inline constexpr bool kTestsCanMakeSymlinks = false;
 inline constexpr bool kTestsCanMakeSymlinks = true;
 #endif
 
-// The system's reason for a name below a file ("Not a directory") and for
-// writing where a folder is ("Is a directory"); Windows' C library says "No
-// such file or directory" and "Permission denied".
+// The system's reason for a name below a file ("Not a directory"; Windows'
+// C library says "No such file or directory") and for writing where a folder
+// is ("Is a directory" on both: the rename over the name refuses it).
 std::string ReasonBelowAFile();
 std::string ReasonFolderInTheWay();
+
+// While it lives, no file of this process can grow past `bytes`: a write
+// beyond fails with "File too large", as a full disk fails, even for root.
+// Active() is false where the system has no such limit (Windows).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  std::uint64_t oldSoft_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+};
+inline const std::string kReasonFileTooLarge = "File too large";
 
 // A FIFO at `path`; false when it cannot be made (always on Windows).
 bool MakeFifo(const std::filesystem::path& path);
