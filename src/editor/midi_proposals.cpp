@@ -80,7 +80,11 @@ bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::stri
 }
 
 void TakeMidiFile(SliceEditor& editor, EditorServices& services, const std::string& path) {
-  const BytesRead file = ReadWholeFile(path);
+  const BytesRead file = ReadWholeFile(path, MidiFileCap);
+  if (file.result.TooLarge()) {
+    services.Tell(NoticeText(path, std::string("ファイルが大きすぎます（") + MidiFileCapText + "まで）。"));
+    return;
+  }
   if (!file.result.Ok()) {
     services.Tell(NoticeText(path, "ファイルを読めませんでした（" + file.result.Reason() + "）。"));
     return;

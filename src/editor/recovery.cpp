@@ -24,7 +24,7 @@ std::uint64_t PathHash(const std::string& path) {
 }
 
 std::optional<SliceLayout> ReadCopy(const std::string& file, const std::string& soundPath) {
-  const BytesRead read = ReadWholeFile(file);
+  const BytesRead read = ReadWholeFile(file, SaveFileReadCap + soundPath.size());
   if (!read.result.Ok() || read.bytes.size() != SaveFileSize + soundPath.size()) return std::nullopt;
   if (!std::equal(soundPath.begin(), soundPath.end(), read.bytes.begin() + static_cast<std::ptrdiff_t>(SaveFileSize)))
     return std::nullopt;

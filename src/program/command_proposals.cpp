@@ -43,9 +43,11 @@ void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
 }
 
 bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err) {
-  const BytesRead file = ReadWholeFile(path);
+  const BytesRead file = ReadWholeFile(path, MidiFileCap);
   if (!file.result.Ok()) {
-    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), file.result.Reason().c_str());
+    const std::string reason =
+        file.result.TooLarge() ? std::string("it is larger than ") + MidiFileCapText : file.result.Reason();
+    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), reason.c_str());
     return false;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);

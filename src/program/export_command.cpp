@@ -20,6 +20,7 @@ namespace {
 constexpr int ExitAllWritten = 0;
 constexpr int ExitSomeNotWritten = 1;
 constexpr int ExitUnusableInput = 2;
+constexpr int ExitOutOfMemory = 1;  // the input may be fine: another run may find the memory
 
 const char* Reason(SoundLoadError error) {
   switch (error) {
@@ -31,13 +32,18 @@ const char* Reason(SoundLoadError error) {
     case SoundLoadError::MissingDataChunk: return "it has no \"data\" chunk";
     case SoundLoadError::BadFormat: return "its header gives 0 channels, 0 bits or a rate of 0";
     case SoundLoadError::UnsupportedEncoding: return "its sample encoding is not supported";
+    case SoundLoadError::RateTooHigh: return "its rate is past 2147483647 Hz";
     case SoundLoadError::TooLarge: return "it holds more data than a sound can count";
-    default: return "it cannot be used";
+    case SoundLoadError::OutOfMemory: return "there is not enough memory to hold it";
+    case SoundLoadError::None: break;
   }
+  return "it cannot be used";
 }
 
 // The system's reason after the sound's, when it gave one.
 std::string SoundRefusal(const SoundLoadResult& loaded) {
+  if (loaded.error == SoundLoadError::RateTooHigh)
+    return FormatText("its rate of %u Hz is past 2147483647 Hz", loaded.refusedRate);
   std::string text = Reason(loaded.error);
   if (loaded.error == SoundLoadError::CannotOpen && !loaded.file.Ok()) text += " (" + loaded.file.Reason() + ")";
   return text;
@@ -45,12 +51,14 @@ std::string SoundRefusal(const SoundLoadResult& loaded) {
 
 int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
   std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", path.c_str(), SoundRefusal(refusal).c_str());
-  return ExitUnusableInput;
+  return refusal.error == SoundLoadError::OutOfMemory ? ExitOutOfMemory : ExitUnusableInput;
 }
 
 void TellSaveFileRefusal(const std::string& saveFile, const SaveFileReadResult& saved, std::FILE* err) {
   if (saved.error == SaveFileError::TooShort)
     std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
+  else if (saved.error == SaveFileError::TooLong)
+    std::fprintf(err, "morvelanii: the save file %s is larger than %zu bytes\n", saveFile.c_str(), SaveFileReadCap);
   else if (saved.file.error == std::errc::no_such_file_or_directory)
     std::fprintf(err, "morvelanii: no save file %s (save the layout with T in the editor)\n", saveFile.c_str());
   else

@@ -1,8 +1,12 @@
 #include "program/program.h"
 
+#include <new>
+
 #include "sound/demo_loop.h"
 
-std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::FILE* err) {
+namespace {
+
+std::optional<int> RunMode(const CommandLine& line, std::FILE* out, std::FILE* err) {
   switch (line.mode) {
     case CommandLine::Mode::Help:
       std::fputs(UsageText().c_str(), out);
@@ -25,4 +29,16 @@ std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::
       break;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> RunCommandMode(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  // A failed allocation ends the command with a line of its own, not an abort.
+  try {
+    return RunMode(line, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "morvelanii: not enough memory to finish\n");
+    return 1;
+  }
 }

@@ -20,7 +20,7 @@ TEST(ByteFile, ReadsARegularFileAndALinkToOne) {
   if (!kTestsCanMakeSymlinks) GTEST_SKIP() << "no symbolic links here";
   fs::create_symlink(folder / "a.bin", folder / "link.bin");
   for (const char* name : {"a.bin", "link.bin"}) {
-    const BytesRead read = ReadWholeFile((folder / name).string());
+    const BytesRead read = ReadWholeFile((folder / name).string(), kBytes.size());
     EXPECT_TRUE(read.result.Ok()) << name << ": " << read.result.Reason();
     EXPECT_EQ(read.bytes, kBytes) << name;
     EXPECT_TRUE(RegularFileOpens((folder / name).string())) << name;
@@ -48,7 +48,7 @@ TEST(ByteFile, ReadingAnythingButARegularFileSaysWhyAndNeverWaits) {
   FifoWatchdog watchdog(folder / "fifo", 5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    const BytesRead read = ReadWholeFile(c.path.string());
+    const BytesRead read = ReadWholeFile(c.path.string(), 1 << 20);
     EXPECT_FALSE(read.result.Ok());
     EXPECT_EQ(read.result.Reason(), c.reason);
     EXPECT_EQ(read.result.NotRegularFile(), c.notRegular);
@@ -56,6 +56,38 @@ TEST(ByteFile, ReadingAnythingButARegularFileSaysWhyAndNeverWaits) {
     EXPECT_FALSE(RegularFileOpens(c.path.string()));
   }
   EXPECT_FALSE(watchdog.Fired()) << "a read waited for a writer of the FIFO";
+}
+
+// The cap is checked before the bytes are held: a sparse file of 100 GiB is
+// refused at once instead of ending in a failed allocation.
+TEST(ByteFile, AFilePastTheReadersCapIsRefusedAsTooLarge) {
+  const fs::path folder = FreshTestFolder();
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    std::size_t cap;
+    bool tooLarge;
+  } cases[] = {
+      {"empty", 0, 0, false},
+      {"at_the_cap", 49160, 49160, false},
+      {"one_past", 49161, 49160, true},
+      {"past_a_tiny_cap", 2, 1, true},
+      {"sparse_100_gib", kHundredGiB, std::size_t{64} << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / c.name;
+    if (!MakeSparseFile(file, c.size, kBytes)) GTEST_SKIP() << "this file system holds no such file";
+    const BytesRead read = ReadWholeFile(file.string(), c.cap);
+    EXPECT_EQ(read.result.TooLarge(), c.tooLarge);
+    EXPECT_EQ(read.result.Ok(), !c.tooLarge);
+    if (c.tooLarge) {
+      EXPECT_EQ(read.result.Reason(), "too large");
+      EXPECT_TRUE(read.bytes.empty());
+    } else {
+      EXPECT_EQ(read.bytes.size(), c.size);
+    }
+  }
 }
 
 TEST(ByteFile, AWriteThatFailsSaysWhy) {

@@ -51,6 +51,11 @@ inline constexpr bool kTestsCanMakeSymlinks = true;
 std::string ReasonBelowAFile();
 std::string ReasonFolderInTheWay();
 
+// `head`, then a hole up to `size` bytes (ftruncate): a file of 100 GiB that
+// costs no disk. False when the file system cannot hold it.
+bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size, const std::vector<std::uint8_t>& head = {});
+inline constexpr std::uint64_t kHundredGiB = std::uint64_t{100} << 30;
+
 // A FIFO at `path`; false when it cannot be made (always on Windows).
 bool MakeFifo(const std::filesystem::path& path);
 
