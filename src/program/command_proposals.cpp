@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/byte_file.h"
+#include "base/terminal_text.h"
 #include "editor/midi_proposals.h"
 #include "editor/proposal_state.h"
 #include "onsets/onset_picking.h"
@@ -47,20 +48,20 @@ bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err
   if (!file.result.Ok()) {
     const std::string reason =
         file.result.TooLarge() ? std::string("it is larger than ") + MidiFileCapText : file.result.Reason();
-    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", TerminalText(path).c_str(), reason.c_str());
     return false;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);
   std::string why;
   if (!ProposeMidiNotes(editor, read, why)) {
-    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", path.c_str(), MidiReason(read));
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read));
     return false;
   }
   SettleProposals(editor);
   const std::int32_t added = SetMarkers(editor, editor.proposals.ticks);
   std::fprintf(err, "morvelanii: %zu notes on %zu ticks from %s, %d new markers\n",
                editor.proposals.ticks.size() + static_cast<std::size_t>(editor.proposals.merged),
-               editor.proposals.ticks.size(), path.c_str(), added);
+               editor.proposals.ticks.size(), TerminalText(path).c_str(), added);
   const std::int32_t tempo = FirstTempoBpm100(*read.file);
   if (tempo != 0 && tempo != editor.Bpm100())
     std::fprintf(err, "morvelanii: the MIDI file's tempo is %d.%02d BPM; the markers follow %d.%02d (--bpm sets it)\n",

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/terminal_text.h"
 #include "sound/demo_loop.h"
 
 namespace {
@@ -15,13 +16,13 @@ std::optional<int> RunMode(const CommandLine& line, std::FILE* out, std::FILE* e
       std::fputs(VersionText().c_str(), out);
       return 0;
     case CommandLine::Mode::Invalid:
-      std::fprintf(err, "morvelanii: %s\n\n%s", line.error.c_str(), UsageText().c_str());
+      std::fprintf(err, "morvelanii: %s\n\n%s", TerminalText(line.error).c_str(), UsageText().c_str());
       return 2;
     case CommandLine::Mode::Export:
       return RunExportCommand(line, err, out);
     case CommandLine::Mode::WriteDemo:
       if (const FileResult written = WriteDemoLoop(line.soundPath); !written.Ok()) {
-        std::fprintf(err, "morvelanii: could not write %s: %s\n", line.soundPath.c_str(), written.Reason().c_str());
+        std::fprintf(err, "morvelanii: could not write %s: %s\n", TerminalText(line.soundPath).c_str(), written.Reason().c_str());
         return 1;
       }
       return 0;
