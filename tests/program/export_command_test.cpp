@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "editor/save_file.h"
 #include "fixtures/ogg_fixtures.h"
 #include "support/bms_reader.h"
@@ -286,6 +287,40 @@ TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
   EXPECT_EQ(read.error, "");
   EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.ogg"}, {2, "loop_001.ogg"}, {3, "loop_002.ogg"}}));
   EXPECT_NE(run.text.find("wrote " + (folder / "loop.bms").string()), std::string::npos) << run.text;
+}
+
+// The slices are written; the chart is refused with exit 1, and the name on
+// the terminal keeps to its line.
+TEST_F(CommandFixture, ANameTheChartCannotCarryGetsItsSlicesButNoChart) {
+  const struct {
+    const char* base;
+    std::vector<std::string> said;
+    bool needsControlNames;
+  } cases[] = {
+      {"a\r\n#BPM 999", {"a\\r\\n#BPM 999.bms", "control character (U+000D)"}, true},
+      {"esc\x1B[2J", {"esc\\x1B[2J.bms", "control character (U+001B)"}, true},
+      {"wave〜", {"wave〜.bms", "wave〜_000.wav", "U+301C", "rename it to ~"}, false},
+      {"bars‖", {"U+2016", "rename it to |"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+#ifdef _WIN32
+    if (c.needsControlNames) continue;  // no such file names there
+#endif
+    const fs::path named = folder / PathFromUtf8(std::string(c.base) + ".wav");
+    fs::copy_file(sound, named, fs::copy_options::overwrite_existing);
+    SliceEditor layout;
+    layout.layout.markers[96] = 1;
+    WriteFileBytes(PathFromUtf8(SaveFileName(Utf8FromPath(named))), SaveFileBytes(layout.layout));
+    const Captured run = RunExport({"--export", Utf8FromPath(named), "--bms"});
+    EXPECT_EQ(run.exitCode, 1) << run.text;
+    EXPECT_TRUE(fs::exists(folder / PathFromUtf8(std::string(c.base) + "_001.wav"))) << "the slices are written";
+    EXPECT_FALSE(fs::exists(folder / PathFromUtf8(std::string(c.base) + ".bms")));
+    EXPECT_NE(run.text.find("could not write"), std::string::npos) << run.text;
+    for (const std::string& part : c.said) EXPECT_NE(run.text.find(part), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find('\r'), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find('\x1B'), std::string::npos) << run.text;
+  }
 }
 
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
