@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/byte_file.h"
+#include "base/format_text.h"
 #include "base/terminal_text.h"
 #include "editor/midi_proposals.h"
 #include "editor/proposal_state.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char* MidiReason(const MidiReadResult& read) {
+std::string MidiReason(const MidiReadResult& read) {
   switch (read.error) {
     case MidiError::NotMidi: return "it is not a Standard MIDI File";
     case MidiError::Truncated: return "it ends in the middle of a chunk or an event";
@@ -22,6 +23,8 @@ const char* MidiReason(const MidiReadResult& read) {
     case MidiError::None: break;
   }
   if (TempoChanges(*read.file)) return "its tempo changes along the way";
+  if (TempoOutOfRange(*read.file))
+    return FormatText("its tempo of %.2f BPM is outside 30-999.99 BPM", FirstTempoBpm(*read.file));
   return "it has no notes";
 }
 
@@ -54,7 +57,7 @@ bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err
   const MidiReadResult read = ParseMidiFile(file.bytes);
   std::string why;
   if (!ProposeMidiNotes(editor, read, why)) {
-    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read));
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read).c_str());
     return false;
   }
   SettleProposals(editor);

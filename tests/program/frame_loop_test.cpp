@@ -84,7 +84,10 @@ TEST(LengthInTicks, TruncatesInTheFixedOrderIn64Bits) {
       {Clip(44100, 16, 2, 1'764'000), 12000, 960},  // 10 s of 16-bit stereo
       {Clip(44100, 16, 2, 1'764'000), 12050, 964},
       {Clip(1000, 16, 1, 249 * 2), 30000, 30},  // 249 ÷ 125 truncates before the product (not 59)
-      {Clip(1000, 16, 1, 124 * 2), 30000, 0},
+      // Under 125 frames nothing is truncated first, so its markers still make slices.
+      {Clip(1000, 16, 1, 124 * 2), 30000, 29},
+      {Clip(1, 16, 2, 100 * 4), 12000, 9600},  // 100 s at 1 Hz
+      {Clip(44100, 16, 1, 100 * 2), 12000, 0},  // 2 ms: under a tick
       // Three hours at 300 BPM: entries × 8 and the product both pass 32 bits.
       {Clip(44100, 16, 2, 1'905'120'000), 30000, 2'592'000},
       // 250 s at 300 BPM: the product alone passes 32 bits.
