@@ -55,12 +55,15 @@ bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
 }
 
 // A failed allocation ends the step that asked for it with a notice; the
-// session goes on with its layout (and keeps its recovery copy at the end).
+// session goes on with the layout it had before the step (and keeps its
+// recovery copy at the end).
 template <class Step>
-void WithinMemory(EditorServices& services, Step&& step) {
+void WithinMemory(SliceEditor& editor, EditorServices& services, Step&& step) {
+  const SliceLayout before = editor.layout;
   try {
     step();
   } catch (const std::bad_alloc&) {
+    editor.layout = before;
     services.Tell("メモリが足りません。\n操作を中断しました。");
   }
 }
@@ -95,12 +98,12 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
 
   const EditState before = EditStateOf(editor);
   EditorServices& services = platform.editorServices;
-  WithinMemory(services, [&] { TakeDroppedSound(editor, platform); });
-  WithinMemory(services, [&] { TakeStartMidi(editor, platform); });
+  WithinMemory(editor, services, [&] { TakeDroppedSound(editor, platform); });
+  WithinMemory(editor, services, [&] { TakeStartMidi(editor, platform); });
   editor.playing = services.soundOutput.PollPlaying();
-  PollCursorPlayback(editor, services);
+  WithinMemory(editor, services, [&] { PollCursorPlayback(editor, services); });
   bool exportSawQuit = false;
-  WithinMemory(services, [&] { exportSawQuit = ApplyKeys(editor, platform); });
+  WithinMemory(editor, services, [&] { exportSawQuit = ApplyKeys(editor, platform); });
   SettleFrameState(editor);
   SettleProposals(editor);
   RecordEditStep(editor, before, keyboard);

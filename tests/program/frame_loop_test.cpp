@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/frame_state.h"
@@ -236,5 +239,33 @@ TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing)
     EXPECT_EQ(settled.cursor, byFrame.cursor);
     EXPECT_EQ(settled.layout.markers[0], 1);
     EXPECT_FALSE(settled.peaks) << "a summary for a screen that is not there";
+  }
+}
+
+// A clipboard that runs out of memory while its text is read (B clears the
+// markers before it reads).
+struct ClipboardWithoutMemory : Clipboard {
+  void SetText(const std::string&) override { throw std::bad_alloc(); }
+  std::optional<std::string> GetText() override { throw std::bad_alloc(); }
+};
+
+// A failed allocation in a command is a notice: the layout is the one from
+// before the command, and the frames go on.
+TEST(FrameLoop, AFailedAllocationIsANoticeAndKeepsTheLayout) {
+  for (const int key : {key::B, key::V}) {
+    SCOPED_TRACE(key);
+    Session session;
+    session.LoadSound(SoundLastingTicks(960));
+    session.Editor().layout.markers[96] = 1;
+    session.Frames(1);
+    ClipboardWithoutMemory clipboard;
+    session.Services().clipboard = &clipboard;
+    const SliceLayout before = session.Editor().layout;
+    session.Answer(true);
+    session.Tap(key);
+    EXPECT_TRUE(session.Editor().layout == before);
+    ASSERT_FALSE(session.dialogs.shown.empty());
+    EXPECT_EQ(session.dialogs.shown.back().text, "メモリが足りません。\n操作を中断しました。");
+    EXPECT_TRUE(session.Frames(2));
   }
 }
