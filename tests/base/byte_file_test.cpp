@@ -77,7 +77,11 @@ TEST(ByteFile, AFilePastTheReadersCapIsRefusedAsTooLarge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = folder / c.name;
-    if (!MakeSparseFile(file, c.size, kBytes)) GTEST_SKIP() << "this file system holds no such file";
+    if (!MakeSparseFile(file, c.size, kBytes)) {
+      // Wine's files stop short of 100 GiB; the cases below it still count.
+      EXPECT_EQ(c.size, kHundredGiB) << "the file could not be made";
+      continue;
+    }
     const BytesRead read = ReadWholeFile(file.string(), c.cap);
     EXPECT_EQ(read.result.TooLarge(), c.tooLarge);
     EXPECT_EQ(read.result.Ok(), !c.tooLarge);
