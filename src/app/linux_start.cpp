@@ -9,6 +9,7 @@
 
 #include "app/desktop_module.h"
 #include "app/system_start.h"
+#include "base/terminal_text.h"
 #include "program/window_check.h"
 
 namespace {
@@ -57,7 +58,7 @@ int StartDesktop(const std::string& soundPath, const std::string& midiPath) {
     std::fprintf(stderr,
                  "morvelanii: cannot start the editor: %s; install it with its desktop module and SDL2, "
                  "or use --export\n",
-                 loaded.why.c_str());
+                 TerminalText(loaded.why).c_str());
     return ExitNoWindow;
   }
   return loaded.entry(soundPath.c_str(), midiPath.c_str());

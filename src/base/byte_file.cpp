@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,7 @@ constexpr std::size_t kReadBlock = 1 << 20;
 class FileFaultCategory : public std::error_category {
  public:
   const char* name() const noexcept override { return "morvelanii file"; }
-  std::string message(int) const override { return "not a regular file"; }
+  std::string message(int code) const override { return code == 2 ? "too large" : "not a regular file"; }
 };
 
 const std::error_category& FileFaults() {
@@ -26,6 +27,7 @@ const std::error_category& FileFaults() {
 }
 
 const std::error_code kNotRegularFile(1, FileFaults());
+const std::error_code kTooLarge(2, FileFaults());
 
 // errno as the failing call left it; a call that fails without setting it
 // still fails.
@@ -56,23 +58,29 @@ FileResult RegularFileCheck(const std::string& fileName) {
 
 bool FileResult::NotRegularFile() const { return error == kNotRegularFile; }
 
+bool FileResult::TooLarge() const { return error == kTooLarge; }
+
 FileResult NotRegularFileResult() { return {kNotRegularFile}; }
 
-BytesRead ReadRemainingBytes(std::FILE* file) {
+BytesRead ReadRemainingBytes(std::FILE* file, std::size_t maxBytes) {
   // Read until the end rather than trusting the size asked up front: the file
   // may change underneath, and a pipe has no size at all.
   BytesRead read;
+  const std::size_t hint = RemainingSizeHint(file);
+  if (hint > maxBytes) return {{}, {kTooLarge}};
   std::vector<std::uint8_t>& bytes = read.bytes;
+  const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;  // one more byte tells a longer file
   std::size_t used = 0;
-  std::size_t block = RemainingSizeHint(file) + 1;  // one more byte sees the end at once
+  std::size_t block = std::min(hint + 1, limit);  // one more byte sees the end at once
   for (;;) {
     bytes.resize(used + block);
     errno = 0;
     const std::size_t got = std::fread(bytes.data() + used, 1, block, file);
     used += got;
-    if (got < block) break;
-    block = std::max(kReadBlock, used);
+    if (got < block || used == limit) break;
+    block = std::min(std::max(kReadBlock, used), limit - used);
   }
+  if (used > maxBytes) return {{}, {kTooLarge}};
   if (std::ferror(file) != 0) {
     read.result = LastSystemError();
     bytes.clear();
@@ -99,10 +107,10 @@ void RemoveFileOnly(const std::string& fileName) {
 
 bool RegularFileOpens(const std::string& fileName) { return OpenForReading(fileName).file != nullptr; }
 
-BytesRead ReadWholeFile(const std::string& fileName) {
+BytesRead ReadWholeFile(const std::string& fileName, std::size_t maxBytes) {
   OpenedFile opened = OpenForReading(fileName);
   if (!opened.file) return {{}, opened.result};
-  return ReadRemainingBytes(opened.file.get());
+  return ReadRemainingBytes(opened.file.get(), maxBytes);
 }
 
 FileResult WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {

@@ -19,6 +19,8 @@ struct [[nodiscard]] FileResult {
   std::string Reason() const { return error ? error.message() : std::string(); }
   // Refused because the path names a folder, a FIFO, a device or a socket.
   bool NotRegularFile() const;
+  // Refused because the file holds more bytes than the reader's cap.
+  bool TooLarge() const;
 };
 
 // The refusal NotRegularFile() recognises.
@@ -52,11 +54,14 @@ void RemoveFileOnly(const std::string& fileName);
 // Whether the file is a regular file that opens for reading.
 bool RegularFileOpens(const std::string& fileName);
 
-// The bytes of a regular file.
-BytesRead ReadWholeFile(const std::string& fileName);
+// The bytes of a regular file of at most `maxBytes` bytes; a longer one is
+// refused as TooLarge before its bytes are held, so that a huge (or sparse)
+// file never becomes a huge allocation.
+BytesRead ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 
-// The bytes from the stream's position to its end.
-BytesRead ReadRemainingBytes(std::FILE* file);
+// The bytes from the stream's position to its end, at most `maxBytes` of them
+// (TooLarge past that).
+BytesRead ReadRemainingBytes(std::FILE* file, std::size_t maxBytes);
 
 // Writes the bytes to a new temporary file beside `fileName` and renames it
 // over `fileName` (see ReplacingFile): whatever stood there, a link too, is

@@ -72,7 +72,47 @@ std::optional<std::uint32_t> NextCodePoint(std::string_view text, std::size_t& a
   return value;
 }
 
+// The character a code page 932 reader gives for a two-byte code; 0 for none.
+std::uint32_t DecodedCharacter(std::uint16_t code) {
+  const auto lead = static_cast<std::uint8_t>(code >> 8);
+  const int trail = (code & 0xFF) - ShiftJisFirstTrail;
+  if (trail < 0 || trail >= static_cast<int>(ShiftJisTrailCount)) return 0;
+  for (std::size_t row = 0; row < ShiftJisLeadCount; ++row)
+    if (ShiftJisLeads[row] == lead) return ShiftJisCharacters[row * ShiftJisTrailCount + static_cast<std::size_t>(trail)];
+  return 0;
+}
+
+// Whether the code Utf8ToShiftJis writes for a character decodes to it again.
+bool KeptInShiftJis(std::uint32_t character) {
+  if (character < 0x80 || (character >= 0xFF61 && character <= 0xFF9F)) return true;
+  const std::vector<CodeOf>& codes = CodesByCharacter();
+  const auto found = std::lower_bound(codes.begin(), codes.end(), CodeOf{character, 0});
+  return found != codes.end() && found->character == character && DecodedCharacter(found->code) == character;
+}
+
 }  // namespace
+
+std::optional<char32_t> FirstCharacterNotKeptInShiftJis(std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<std::uint32_t> character = NextCodePoint(utf8, at);
+    if (!character) return U'\uFFFD';
+    if (!KeptInShiftJis(*character)) return static_cast<char32_t>(*character);
+  }
+  return std::nullopt;
+}
+
+std::string ShiftJisStandIn(char32_t character) {
+  switch (character) {
+    case U'\u301C': return "~";
+    case U'\u2014':
+    case U'\u2212': return "-";
+    case U'\u2016': return "|";
+    case U'\u00A2': return "\uFFE0";
+    case U'\u00A3': return "\uFFE1";
+    case U'\u00AC': return "\uFFE2";
+    default: return "";
+  }
+}
 
 std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
   std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The bytes of the UTF-8 character at `at` (below text.size()): the length
@@ -8,3 +9,6 @@
 // U+10FFFF). Every byte thus belongs to exactly one character, so text that
 // is not UTF-8 still counts and cuts cleanly.
 std::size_t Utf8CharacterSize(std::string_view text, std::size_t at);
+
+// The UTF-8 bytes of one code point (U+FFFD for a surrogate or past U+10FFFF).
+std::string Utf8Of(char32_t character);

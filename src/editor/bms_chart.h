@@ -18,6 +18,26 @@ struct BmsChart {
   std::vector<BmsSlice> slices;
 };
 
+// What keeps a chart's names from being written as they are.
+enum class BmsNameFault {
+  None,
+  ControlCharacter,   // a line end or another control character: it would start lines of its own
+  NoShiftJisCode,     // a character Shift_JIS has no code for
+  NotKeptInShiftJis,  // a file name character a code page 932 reader reads as another
+};
+
+struct BmsNameCheck {
+  BmsNameFault fault = BmsNameFault::None;
+  std::string name;        // the title or file name at fault
+  char32_t character = 0;  // its first character at fault
+};
+
+// The title and every #WAV file name: no control characters, every
+// character with a Shift_JIS code, and each file name read back exactly by
+// a code page 932 reader (so that its notes find the file). The title may
+// keep look-alikes.
+BmsNameCheck CheckBmsNames(const BmsChart& chart);
+
 // The highest number two digits spell: ZZ (1295) in base 36, zz (3843) in base 62.
 std::int32_t HighestBmsNumber(bool base62);
 

@@ -9,6 +9,8 @@
 #include "base/file_system.h"
 #include "base/format_text.h"
 #include "base/shift_jis.h"
+#include "base/terminal_text.h"
+#include "base/utf8_text.h"
 #include "base/sound_path.h"
 #include "editor/object_data.h"
 #include "editor/slice_export.h"
@@ -74,12 +76,43 @@ BmsChart ChartOf(const SliceEditor& editor) {
 
 bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
 
+BmsWriteError BmsNameError(const BmsNameCheck& check) {
+  switch (check.fault) {
+    case BmsNameFault::None: return BmsWriteError::None;
+    case BmsNameFault::ControlCharacter: return BmsWriteError::ControlCharacter;
+    case BmsNameFault::NoShiftJisCode: return BmsWriteError::NotShiftJis;
+    case BmsNameFault::NotKeptInShiftJis: return BmsWriteError::NameNotKept;
+  }
+  return BmsWriteError::None;
+}
+
+std::string BmsNameNotice(const BmsNameCheck& check) {
+  const std::string name = TerminalText(check.name);
+  const std::string character = Utf8Of(check.character);
+  switch (check.fault) {
+    case BmsNameFault::ControlCharacter:
+      return "ファイル名に改行などの制御文字があるので、\nBMSファイルを書き出しませんでした。\n" + name;
+    case BmsNameFault::NoShiftJisCode:
+      return "ファイル名にShift_JISで書けない文字があるので、\nBMSファイルを書き出しませんでした。\n" + name;
+    case BmsNameFault::NotKeptInShiftJis: {
+      const std::string standIn = ShiftJisStandIn(check.character);
+      return "ファイル名の「" + character + "」はShift_JISでは別の文字として読まれ、\n" +
+             "ノートの音が見つからなくなるので、BMSファイルを書き出しませんでした。\n" + name +
+             (standIn.empty() ? std::string() : "\n「" + character + "」を「" + standIn + "」に変えてください。");
+    }
+    case BmsNameFault::None: break;
+  }
+  return "";
+}
+
 BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
-  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return {BmsWriteError::NumbersTooHigh, ""};
+  if (HighestNumberOf(chart) > HighestBmsNumber(chart.base62)) return {BmsWriteError::NumbersTooHigh, "", {}};
+  if (const BmsNameCheck names = CheckBmsNames(chart); names.fault != BmsNameFault::None)
+    return {BmsNameError(names), "", names};
   const std::optional<std::string> text = Utf8ToShiftJis(BmsChartText(chart));
-  if (!text) return {BmsWriteError::NotShiftJis, ""};
+  if (!text) return {BmsWriteError::NotShiftJis, "", {}};
   const FileResult written = ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text->begin(), text->end()));
-  if (!written.Ok()) return {BmsWriteError::CannotWrite, written.Reason()};
+  if (!written.Ok()) return {BmsWriteError::CannotWrite, written.Reason(), {}};
   return {};
 }
 
@@ -88,8 +121,8 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
   if (!services.Ask("BMSファイルを書き出しますか？")) return;
   BmsChart chart = ChartOf(editor);
   if (!SettleNumberBase(chart, services)) return;
-  if (!Utf8ToShiftJis(BmsChartText(chart))) {
-    services.Tell("ファイル名にShift_JISで書けない文字があるので、\nBMSファイルを書き出しませんでした。\n" + chart.title);
+  if (const BmsNameCheck names = CheckBmsNames(chart); names.fault != BmsNameFault::None) {
+    services.Tell(BmsNameNotice(names));
     return;
   }
   const std::string fileName = BmsFileName(editor.sound->path);

@@ -21,18 +21,28 @@ enum class BmsWriteError {
   None,
   NumbersTooHigh,   // past what two digits of the chart's base spell
   NotShiftJis,      // a name Shift_JIS cannot write
+  ControlCharacter,  // a name holds a line end or another control character
+  NameNotKept,      // a file name a code page 932 reader would read as another
   CannotWrite,      // the file could not be written (an old one stays as it was)
 };
 
 struct BmsWriteResult {
   BmsWriteError error = BmsWriteError::None;
   std::string reason;  // the system's, when the file could not be written
+  BmsNameCheck names;  // the name at fault, for the name errors
 };
+
+// The error of a name check (None when the names are fine).
+BmsWriteError BmsNameError(const BmsNameCheck& check);
+
+// The notice for a name the chart cannot carry: which character, in which
+// name, and what to rename it to when there is a plain stand-in.
+std::string BmsNameNotice(const BmsNameCheck& check);
 
 // Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
 BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName);
 
-// Key L: asks, checks that the names can be written in Shift_JIS and the
+// Key L: asks, checks the names (CheckBmsNames) and the
 // numbers in two digits (asking to switch to base 62 past ZZ), asks again
 // before replacing an existing file, writes the chart beside the slices and
 // tells how it went.

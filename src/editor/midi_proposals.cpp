@@ -1,6 +1,8 @@
 #include "editor/midi_proposals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/byte_file.h"
 #include "base/format_text.h"
@@ -9,6 +11,8 @@ namespace {
 
 constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::int32_t BpmWholeMax = 9999;
+constexpr std::int32_t TempoBpm100Min = 3000;   // 30.00
+constexpr std::int32_t TempoBpm100Max = 99999;  // 999.99
 
 std::string NoticeText(const std::string& path, const std::string& why) {
   return "MIDIファイルを使えませんでした。\n" + path + "\n" + why;
@@ -49,7 +53,21 @@ std::int32_t MidiTickToMarkerTick(std::uint64_t tick, std::int32_t ticksPerQuart
 
 std::int32_t FirstTempoBpm100(const MidiFile& file) {
   if (file.tempos.empty() || file.tempos.front().microsPerQuarter == 0) return 0;
-  return static_cast<std::int32_t>(std::llround(6e9 / file.tempos.front().microsPerQuarter));
+  const long long bpm100 = std::llround(6e9 / file.tempos.front().microsPerQuarter);
+  return static_cast<std::int32_t>(std::min<long long>(bpm100, std::numeric_limits<std::int32_t>::max()));
+}
+
+double FirstTempoBpm(const MidiFile& file) {
+  if (file.tempos.empty()) return 0;
+  const std::uint32_t micros = file.tempos.front().microsPerQuarter;
+  return micros == 0 ? std::numeric_limits<double>::infinity() : 6e7 / micros;
+}
+
+bool TempoOutOfRange(const MidiFile& file) {
+  if (file.tempos.empty()) return false;
+  const std::int32_t bpm100 = file.tempos.front().microsPerQuarter == 0 ? std::numeric_limits<std::int32_t>::max()
+                                                                          : FirstTempoBpm100(file);
+  return bpm100 < TempoBpm100Min || bpm100 > TempoBpm100Max;
 }
 
 bool TempoChanges(const MidiFile& file) {
@@ -61,6 +79,8 @@ bool TempoChanges(const MidiFile& file) {
 std::string MidiRefusal(const MidiReadResult& read) {
   if (!read.file) return ErrorReason(read.error);
   if (TempoChanges(*read.file)) return "途中でテンポが変わるファイルには対応していません。";
+  if (TempoOutOfRange(*read.file))
+    return FormatText("テンポ（BPM %.2f）が30〜999.99の範囲外です。", FirstTempoBpm(*read.file));
   for (const MidiTrack& track : read.file->tracks)
     if (!track.noteStarts.empty()) return {};
   return "ノートがありません。";
@@ -80,7 +100,11 @@ bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::stri
 }
 
 void TakeMidiFile(SliceEditor& editor, EditorServices& services, const std::string& path) {
-  const BytesRead file = ReadWholeFile(path);
+  const BytesRead file = ReadWholeFile(path, MidiFileCap);
+  if (file.result.TooLarge()) {
+    services.Tell(NoticeText(path, std::string("ファイルが大きすぎます（") + MidiFileCapText + "まで）。"));
+    return;
+  }
   if (!file.result.Ok()) {
     services.Tell(NoticeText(path, "ファイルを読めませんでした（" + file.result.Reason() + "）。"));
     return;

@@ -1,12 +1,18 @@
 #include "editor/onset_analysis.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 OnsetAnalysis::OnsetAnalysis(std::shared_ptr<const SoundClip> sound)
     : sound_(std::move(sound)), hopTotal_(FluxHopCount(sound_ ? sound_->FrameCount() : 0)) {
   thread_ = std::thread([this] {
-    if (sound_) curve_ = ComputeSpectralFlux(*sound_, &hopsDone_, &stop_);
+    // A thread has nowhere to throw to: without the memory the curve stays empty (no proposals).
+    try {
+      if (sound_) curve_ = ComputeSpectralFlux(*sound_, &hopsDone_, &stop_);
+    } catch (const std::bad_alloc&) {
+      curve_ = {};
+    }
     done_.store(true, std::memory_order_release);
   });
 }

@@ -40,6 +40,8 @@ SliceLayout WithinKeyRanges(SliceLayout layout) {
   return layout;
 }
 
+constexpr std::size_t RecoveryPathCap = 64 * 1024;
+
 struct CopyRead {
   std::optional<SliceLayout> layout;  // a usable copy of this key
   std::string unusable;               // why the file in its place is of no use; empty when there is none
@@ -48,7 +50,8 @@ struct CopyRead {
 CopyRead ReadCopy(const std::string& file, const std::string& key) {
   std::error_code error;
   if (!fs::exists(fs::symlink_status(PathFromUtf8(file), error))) return {};
-  const BytesRead read = ReadWholeFile(file);
+  // A path of any length fits; a file far past that is no copy.
+  const BytesRead read = ReadWholeFile(file, SaveFileReadCap + RecoveryPathCap);
   if (!read.result.Ok()) return {std::nullopt, "it cannot be read: " + read.result.Reason()};
   if (read.bytes.size() < SaveFileSize)
     return {std::nullopt, FormatText("%zu bytes, too short for a layout", read.bytes.size())};

@@ -1,6 +1,7 @@
 #include "editor/save_file.h"
 
 #include "base/byte_file.h"
+#include "base/format_text.h"
 #include "base/sound_path.h"
 #include "editor/status_line.h"
 
@@ -41,7 +42,8 @@ std::optional<SliceLayout> ParseSaveFile(const std::vector<std::uint8_t>& bytes)
 }
 
 SaveFileReadResult ReadSaveFile(const std::string& fileName) {
-  const BytesRead read = ReadWholeFile(fileName);
+  const BytesRead read = ReadWholeFile(fileName, SaveFileReadCap);
+  if (read.result.TooLarge()) return {std::nullopt, SaveFileError::TooLong, read.result};
   if (!read.result.Ok()) return {std::nullopt, SaveFileError::CannotOpen, read.result};
   std::optional<SliceLayout> layout = ParseSaveFile(read.bytes);
   if (!layout) return {std::nullopt, SaveFileError::TooShort, {}};
@@ -81,6 +83,10 @@ void LoadLayout(SliceEditor& editor, EditorServices& services) {
   const SaveFileReadResult read = ReadSaveFile(SaveFileName(editor.sound->path));
   if (read.error == SaveFileError::TooShort) {
     services.Tell("保存データが壊れているようです。\n読み込みませんでした。");
+    return;
+  }
+  if (read.error == SaveFileError::TooLong) {
+    services.Tell(FormatText("保存データが大きすぎます（%zuバイトまで）。\n読み込みませんでした。", SaveFileReadCap));
     return;
   }
   if (read.layout) {

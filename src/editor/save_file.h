@@ -14,7 +14,11 @@
 // per marker position 0..49152.
 inline constexpr std::size_t SaveFileSize = 7 + MarkerCount;
 
-enum class SaveFileError { None, CannotOpen, TooShort };
+// What a read takes at most: a few bytes past the fixed size (a line end an
+// editor added, say); a longer file is no save file.
+inline constexpr std::size_t SaveFileReadCap = SaveFileSize + 16;
+
+enum class SaveFileError { None, CannotOpen, TooShort, TooLong };
 
 struct SaveFileReadResult {
   std::optional<SliceLayout> layout;
@@ -31,7 +35,7 @@ std::vector<std::uint8_t> SaveFileBytes(const SliceLayout& layout);
 // The layout in save-file bytes; nothing when they are fewer than 49,160
 // (bytes past them are not looked at). Values are taken without range checks.
 std::optional<SliceLayout> ParseSaveFile(const std::vector<std::uint8_t>& bytes);
-// Reads and parses a save file.
+// Reads and parses a save file; one longer than SaveFileReadCap is TooLong.
 SaveFileReadResult ReadSaveFile(const std::string& fileName);
 
 // Sets savedDataExists from whether the save file of the loaded sound is a

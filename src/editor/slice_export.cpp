@@ -27,12 +27,20 @@ std::string FailureNotice(const SliceExportResult& result) {
          result.firstFailed + "\n理由：" + result.firstReason;
 }
 
-// Empty bytes are a slice the encoder refused (its rate or channel count):
-// nothing is written and an older file of that name goes, so the chart
-// never plays a stale slice.
-FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-  if (!bytes.empty()) return WriteSliceBytes(fileName, bytes);
+// A slice not made (the encoder refused its rate or channel count, it would
+// be too large resampled, or there was no memory for it): nothing is
+// written and an older file of that name goes, so the chart never plays a
+// stale slice.
+FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes,
+                          SliceBytesOutcome outcome) {
+  if (outcome == SliceBytesOutcome::Made) return WriteSliceBytes(fileName, bytes);
   RemoveFileOnly(fileName);
+  switch (outcome) {
+    case SliceBytesOutcome::TooLarge: return {std::make_error_code(std::errc::file_too_large)};
+    case SliceBytesOutcome::OutOfMemory: return {std::make_error_code(std::errc::not_enough_memory)};
+    case SliceBytesOutcome::Refused:
+    case SliceBytesOutcome::Made: break;
+  }
   return {std::make_error_code(std::errc::not_supported)};
 }
 
@@ -67,7 +75,8 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
                              SliceOutputOf(editor.output));
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
-    const FileResult written = WriteSliceFile(fileName, bytesAhead.Take(number));
+    const std::vector<std::uint8_t>& bytes = bytesAhead.Take(number);
+    const FileResult written = WriteSliceFile(fileName, bytes, bytesAhead.OutcomeOf(number));
     if (!written.Ok() && result.failedCount++ == 0) {
       result.firstFailed = fileName;
       result.firstReason = written.Reason();

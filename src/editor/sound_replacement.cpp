@@ -1,5 +1,6 @@
 #include "editor/sound_replacement.h"
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -20,8 +21,10 @@ const char* Reason(SoundLoadError error) {
     case SoundLoadError::MissingFormatChunk: return "fmt チャンクが見つかりません。";
     case SoundLoadError::MissingDataChunk: return "data チャンクが見つかりません。";
     case SoundLoadError::BadFormat: return "チャンネル数・ビット数・サンプリングレートが不正です。";
+    case SoundLoadError::RateTooHigh: return "サンプリングレートが高すぎます。";
     case SoundLoadError::UnsupportedEncoding: return "対応していない形式です。";
     case SoundLoadError::TooLarge: return "ファイルが大きすぎます。";
+    case SoundLoadError::OutOfMemory: return "メモリが足りません。";
     case SoundLoadError::None: break;
   }
   return "";
@@ -33,6 +36,8 @@ std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult&
   std::string text = "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(result.error);
   // The system's word on a file that would not open: a missing file and a locked one differ.
   if (result.error == SoundLoadError::CannotOpen && !result.file.Ok()) text += "\n理由：" + result.file.Reason();
+  if (result.error == SoundLoadError::RateTooHigh)
+    text += FormatText("（%u Hz、%d Hzまで）", result.refusedRate, std::numeric_limits<std::int32_t>::max());
   return text;
 }
 

@@ -22,4 +22,9 @@ class GlyphSource {
   virtual int LineHeight() const = 0;
   // nullptr for a character the face cannot draw.
   virtual const GlyphBitmap* Glyph(char32_t character) = 0;
+  // The pen movement of a character, for laying texts out (0 when it cannot be drawn).
+  virtual int Advance(char32_t character) {
+    const GlyphBitmap* glyph = Glyph(character);
+    return glyph ? glyph->advance : 0;
+  }
 };

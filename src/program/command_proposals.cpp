@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/byte_file.h"
+#include "base/format_text.h"
+#include "base/terminal_text.h"
 #include "editor/midi_proposals.h"
 #include "editor/proposal_state.h"
 #include "onsets/onset_picking.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-const char* MidiReason(const MidiReadResult& read) {
+std::string MidiReason(const MidiReadResult& read) {
   switch (read.error) {
     case MidiError::NotMidi: return "it is not a Standard MIDI File";
     case MidiError::Truncated: return "it ends in the middle of a chunk or an event";
@@ -21,6 +23,8 @@ const char* MidiReason(const MidiReadResult& read) {
     case MidiError::None: break;
   }
   if (TempoChanges(*read.file)) return "its tempo changes along the way";
+  if (TempoOutOfRange(*read.file))
+    return FormatText("its tempo of %.2f BPM is outside 30-999.99 BPM", FirstTempoBpm(*read.file));
   return "it has no notes";
 }
 
@@ -43,22 +47,24 @@ void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
 }
 
 bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err) {
-  const BytesRead file = ReadWholeFile(path);
+  const BytesRead file = ReadWholeFile(path, MidiFileCap);
   if (!file.result.Ok()) {
-    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", path.c_str(), file.result.Reason().c_str());
+    const std::string reason =
+        file.result.TooLarge() ? std::string("it is larger than ") + MidiFileCapText : file.result.Reason();
+    std::fprintf(err, "morvelanii: cannot read the MIDI file %s: %s\n", TerminalText(path).c_str(), reason.c_str());
     return false;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);
   std::string why;
   if (!ProposeMidiNotes(editor, read, why)) {
-    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", path.c_str(), MidiReason(read));
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read).c_str());
     return false;
   }
   SettleProposals(editor);
   const std::int32_t added = SetMarkers(editor, editor.proposals.ticks);
   std::fprintf(err, "morvelanii: %zu notes on %zu ticks from %s, %d new markers\n",
                editor.proposals.ticks.size() + static_cast<std::size_t>(editor.proposals.merged),
-               editor.proposals.ticks.size(), path.c_str(), added);
+               editor.proposals.ticks.size(), TerminalText(path).c_str(), added);
   const std::int32_t tempo = FirstTempoBpm100(*read.file);
   if (tempo != 0 && tempo != editor.Bpm100())
     std::fprintf(err, "morvelanii: the MIDI file's tempo is %d.%02d BPM; the markers follow %d.%02d (--bpm sets it)\n",

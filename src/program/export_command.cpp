@@ -8,6 +8,9 @@
 
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/shift_jis.h"
+#include "base/terminal_text.h"
+#include "base/utf8_text.h"
 #include "editor/bms_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr int ExitAllWritten = 0;
 constexpr int ExitSomeNotWritten = 1;
 constexpr int ExitUnusableInput = 2;
+constexpr int ExitOutOfMemory = 1;  // the input may be fine: another run may find the memory
 
 const char* Reason(SoundLoadError error) {
   switch (error) {
@@ -32,30 +36,37 @@ const char* Reason(SoundLoadError error) {
     case SoundLoadError::MissingDataChunk: return "it has no \"data\" chunk";
     case SoundLoadError::BadFormat: return "its header gives 0 channels, 0 bits or a rate of 0";
     case SoundLoadError::UnsupportedEncoding: return "its sample encoding is not supported";
+    case SoundLoadError::RateTooHigh: return "its rate is past 2147483647 Hz";
     case SoundLoadError::TooLarge: return "it holds more data than a sound can count";
-    default: return "it cannot be used";
+    case SoundLoadError::OutOfMemory: return "there is not enough memory to hold it";
+    case SoundLoadError::None: break;
   }
+  return "it cannot be used";
 }
 
 // The system's reason after the sound's, when it gave one.
 std::string SoundRefusal(const SoundLoadResult& loaded) {
+  if (loaded.error == SoundLoadError::RateTooHigh)
+    return FormatText("its rate of %u Hz is past 2147483647 Hz", loaded.refusedRate);
   std::string text = Reason(loaded.error);
   if (loaded.error == SoundLoadError::CannotOpen && !loaded.file.Ok()) text += " (" + loaded.file.Reason() + ")";
   return text;
 }
 
 int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
-  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", path.c_str(), SoundRefusal(refusal).c_str());
-  return ExitUnusableInput;
+  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", TerminalText(path).c_str(), SoundRefusal(refusal).c_str());
+  return refusal.error == SoundLoadError::OutOfMemory ? ExitOutOfMemory : ExitUnusableInput;
 }
 
 void TellSaveFileRefusal(const std::string& saveFile, const SaveFileReadResult& saved, std::FILE* err) {
   if (saved.error == SaveFileError::TooShort)
-    std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", saveFile.c_str(), SaveFileSize);
+    std::fprintf(err, "morvelanii: the save file %s is shorter than %zu bytes\n", TerminalText(saveFile).c_str(), SaveFileSize);
+  else if (saved.error == SaveFileError::TooLong)
+    std::fprintf(err, "morvelanii: the save file %s is larger than %zu bytes\n", TerminalText(saveFile).c_str(), SaveFileReadCap);
   else if (saved.file.error == std::errc::no_such_file_or_directory)
-    std::fprintf(err, "morvelanii: no save file %s (save the layout with T in the editor)\n", saveFile.c_str());
+    std::fprintf(err, "morvelanii: no save file %s (save the layout with T in the editor)\n", TerminalText(saveFile).c_str());
   else
-    std::fprintf(err, "morvelanii: cannot read the save file %s: %s\n", saveFile.c_str(), saved.file.Reason().c_str());
+    std::fprintf(err, "morvelanii: cannot read the save file %s: %s\n", TerminalText(saveFile).c_str(), saved.file.Reason().c_str());
 }
 
 // One line per slice on the terminal, with the reason of a failure.
@@ -64,9 +75,9 @@ class TerminalProgress : public SliceExportProgress {
   explicit TerminalProgress(std::FILE* err) : err_(err) {}
   bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) override {
     if (written.Ok())
-      std::fprintf(err_, "morvelanii: %03d/%03d wrote %s\n", done, total, fileName.c_str());
+      std::fprintf(err_, "morvelanii: %03d/%03d wrote %s\n", done, total, TerminalText(fileName).c_str());
     else
-      std::fprintf(err_, "morvelanii: %03d/%03d could not write %s: %s\n", done, total, fileName.c_str(),
+      std::fprintf(err_, "morvelanii: %03d/%03d could not write %s: %s\n", done, total, TerminalText(fileName).c_str(),
                    written.Reason().c_str());
     return false;
   }
@@ -75,13 +86,28 @@ class TerminalProgress : public SliceExportProgress {
   std::FILE* err_;
 };
 
-const char* BmsReason(BmsWriteError error) {
-  switch (error) {
+std::string CharacterText(char32_t character) {
+  return FormatText("U+%04X", static_cast<unsigned>(character));
+}
+
+std::string BmsReason(const BmsWriteResult& written) {
+  const BmsNameCheck& names = written.names;
+  switch (written.error) {
     case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest that base 62 spells";
     case BmsWriteError::NotShiftJis: return "the sound's name has a character Shift_JIS cannot write";
-    case BmsWriteError::CannotWrite: return "the file cannot be written";
-    default: return "it cannot be written";
+    case BmsWriteError::ControlCharacter:
+      return "the name " + TerminalText(names.name) + " holds a control character (" + CharacterText(names.character) +
+             ") that would start lines of its own";
+    case BmsWriteError::NameNotKept: {
+      const std::string standIn = ShiftJisStandIn(names.character);
+      return "in the file name " + TerminalText(names.name) + ", " + Utf8Of(names.character) + " (" +
+             CharacterText(names.character) + ") is read as another character in Shift_JIS, so its notes would play nothing" +
+             (standIn.empty() ? std::string() : "; rename it to " + standIn);
+    }
+    case BmsWriteError::CannotWrite: return written.reason;
+    case BmsWriteError::None: break;
   }
+  return "it cannot be written";
 }
 
 // The chart beside the slices, without questions: base 62 when the numbers
@@ -92,11 +118,11 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
   const std::string fileName = BmsFileName(editor.sound->path);
   const BmsWriteResult written = WriteBmsChart(chart, fileName);
   if (written.error != BmsWriteError::None) {
-    const std::string reason = written.error == BmsWriteError::CannotWrite ? written.reason : BmsReason(written.error);
-    std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), reason.c_str());
+    const std::string reason = BmsReason(written);
+    std::fprintf(err, "morvelanii: could not write %s: %s\n", TerminalText(fileName).c_str(), reason.c_str());
     return false;
   }
-  std::fprintf(err, "morvelanii: wrote %s%s\n", fileName.c_str(),
+  std::fprintf(err, "morvelanii: wrote %s%s\n", TerminalText(fileName).c_str(),
                chart.base62 ? " (#BASE 62: its WAV numbers pass ZZ)" : "");
   return true;
 }
@@ -105,7 +131,7 @@ void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
   const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
   if (stale.empty()) return;
   std::fprintf(err, "morvelanii: %zu files of an earlier, longer export remain (not deleted), the first %s\n",
-               stale.size(), stale.front().c_str());
+               stale.size(), TerminalText(stale.front()).c_str());
 }
 
 // A chained file read only in part: the export still runs, on what was read.
@@ -181,7 +207,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   const bool chartWritten = !line.writeBms || WriteChart(editor, err);
   if (result.failedCount > 0) {
     std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
-                 result.sliceTotal, result.firstFailed.c_str(), result.firstReason.c_str());
+                 result.sliceTotal, TerminalText(result.firstFailed).c_str(), result.firstReason.c_str());
     return ExitSomeNotWritten;
   }
   std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);

@@ -1,5 +1,6 @@
 #include "program/frame_loop.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -47,9 +48,25 @@ bool ApplyKeys(SliceEditor& editor, PlatformServices& platform) {
   ExportProgressScreen progress(editor, platform);
   EditorServices& services = platform.editorServices;
   services.exportProgress = &progress;
-  const bool exportSawQuit = ApplyKeyCommands(editor, services);
-  services.exportProgress = nullptr;
-  return exportSawQuit;
+  struct Detach {
+    EditorServices& services;
+    ~Detach() { services.exportProgress = nullptr; }
+  } detach{services};
+  return ApplyKeyCommands(editor, services);
+}
+
+// A failed allocation ends the step that asked for it with a notice; the
+// session goes on with the layout it had before the step (and keeps its
+// recovery copy at the end).
+template <class Step>
+void WithinMemory(SliceEditor& editor, EditorServices& services, Step&& step) {
+  const SliceLayout before = editor.layout;
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    editor.layout = before;
+    services.Tell("メモリが足りません。\n操作を中断しました。");
+  }
 }
 
 // Starts the peak summary of a new sound (the screen's, in the background),
@@ -84,11 +101,13 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
     return false;
 
   const EditState before = EditStateOf(editor);
-  TakeDroppedSound(editor, platform);
-  TakeStartMidi(editor, platform);
-  editor.playing = platform.editorServices.soundOutput.PollPlaying();
-  PollCursorPlayback(editor, platform.editorServices);
-  const bool exportSawQuit = ApplyKeys(editor, platform);
+  EditorServices& services = platform.editorServices;
+  WithinMemory(editor, services, [&] { TakeDroppedSound(editor, platform); });
+  WithinMemory(editor, services, [&] { TakeStartMidi(editor, platform); });
+  editor.playing = services.soundOutput.PollPlaying();
+  WithinMemory(editor, services, [&] { PollCursorPlayback(editor, services); });
+  bool exportSawQuit = false;
+  WithinMemory(editor, services, [&] { exportSawQuit = ApplyKeys(editor, platform); });
   SettleFrameState(editor);
   SettleProposals(editor);
   RecordEditStep(editor, before, keyboard);

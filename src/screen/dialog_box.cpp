@@ -47,7 +47,7 @@ int MeasureText(GlyphSource* glyphs, const std::string& text) {
   int width = 0;
   for (const char32_t character : DecodeUtf8(text)) {
     if (character < 0x20) continue;
-    if (const GlyphBitmap* glyph = glyphs->Glyph(character)) width += glyph->advance;
+    width += glyphs->Advance(character);
   }
   return width;
 }

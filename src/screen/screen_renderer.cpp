@@ -210,3 +210,13 @@ void ScreenRenderer::DrawString(int x, int y, const std::string& text) {
   }
 }
 
+int ScreenRenderer::TextWidth(const std::string& text) {
+  if (!glyphs_ || !glyphs_->Available()) return 0;
+  int width = 0;
+  for (char32_t character : DecodeUtf8(text)) {
+    if (character == U'\n') break;
+    if (character < 0x20) continue;
+    width += glyphs_->Advance(character);
+  }
+  return width;
+}

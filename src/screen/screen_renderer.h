@@ -34,6 +34,9 @@ class ScreenRenderer {
   // clipped to x..x+640, y..y+128. Glyphs always blend normally by their
   // coverage, whatever the blend mode. Draws nothing without a usable glyph source.
   void DrawString(int x, int y, const std::string& text);
+  // The pixels DrawString's pen moves over the first line of `text`; 0
+  // without a usable glyph source.
+  int TextWidth(const std::string& text);
   const Framebuffer& Frame() const { return frame_; }
   // The finished frame for a presenter, which may take its pixels: the next
   // frame begins with BeginFrame, which clears them all.

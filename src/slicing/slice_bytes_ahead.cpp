@@ -1,6 +1,7 @@
 #include "slicing/slice_bytes_ahead.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +37,7 @@ SliceBytesAhead::SliceBytesAhead(std::shared_ptr<const SoundClip> sound, std::ve
   makers = std::min(makers > 0 ? makers : DefaultMakers(output_, *sound_), total - 1);
   // Each maker one slice ahead of the next it makes, and one buffer for the writer.
   buffers_.resize(static_cast<std::size_t>(std::max(makers, 0)) * 2 + 1);
+  outcomes_.resize(buffers_.size(), SliceBytesOutcome::Made);
   // One slice gains nothing from another thread.
   if (makers <= 0) return;
   try {
@@ -60,14 +62,24 @@ void SliceBytesAhead::StopMakers() {
 }
 
 void SliceBytesAhead::Make(int number) {
+  // A maker thread has nowhere to throw to: a failed allocation is the slice's outcome.
+  try {
+    outcomes_[Slot(number)] = MakeBytes(number);
+  } catch (const std::bad_alloc&) {
+    std::vector<std::uint8_t>().swap(BufferOf(number));
+    outcomes_[Slot(number)] = SliceBytesOutcome::OutOfMemory;
+  }
+}
+
+SliceBytesOutcome SliceBytesAhead::MakeBytes(int number) {
   const SliceFrames& slice = slices_[static_cast<std::size_t>(number)];
   if (output_.KeepsWavBytes(sound_->sampleRate)) {
     SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, BufferOf(number));
-    return;
+    return SliceBytesOutcome::Made;
   }
   MORVELAN_REUSED_PER_THREAD std::vector<std::uint8_t> wav;  // reused slice after slice
   SliceWavBytes(*sound_, slice.startFrame, slice.endFrame, tailMs_, silenceDb_, wav);
-  EncodeSliceFile(wav, *sound_, output_, SliceStreamSerial(number), BufferOf(number));
+  return EncodeSliceFile(wav, *sound_, output_, SliceStreamSerial(number), BufferOf(number));
 }
 
 void SliceBytesAhead::MakeEvery(int first, int stride) {

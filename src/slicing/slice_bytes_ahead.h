@@ -32,6 +32,8 @@ class SliceBytesAhead {
   // The bytes of slice `number`, waiting for them if need be. Slices are
   // taken in order from 0; the bytes stay valid until the next call.
   const std::vector<std::uint8_t>& Take(int number);
+  // How the bytes Take last gave for `number` came out (empty unless Made).
+  SliceBytesOutcome OutcomeOf(int number) const { return outcomes_[Slot(number)]; }
 
   // Slices in flight at most, the one being written included.
   int Buffers() const { return static_cast<int>(buffers_.size()); }
@@ -40,7 +42,9 @@ class SliceBytesAhead {
   void MakeEvery(int first, int stride);
   void StopMakers();
   void Make(int number);
-  std::vector<std::uint8_t>& BufferOf(int number) { return buffers_[static_cast<std::size_t>(number) % buffers_.size()]; }
+  SliceBytesOutcome MakeBytes(int number);
+  std::size_t Slot(int number) const { return static_cast<std::size_t>(number) % buffers_.size(); }
+  std::vector<std::uint8_t>& BufferOf(int number) { return buffers_[Slot(number)]; }
 
   const std::shared_ptr<const SoundClip> sound_;
   const std::vector<SliceFrames> slices_;
@@ -48,6 +52,7 @@ class SliceBytesAhead {
   const std::int32_t silenceDb_;
   const SliceOutput output_;
   std::vector<std::vector<std::uint8_t>> buffers_;
+  std::vector<SliceBytesOutcome> outcomes_;  // one per buffer
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -39,8 +39,8 @@ void PutWav(const std::vector<std::int16_t>& samples, const SoundClip& sound, st
 
 }  // namespace
 
-void EncodeSliceFile(const std::vector<std::uint8_t>& wavBytes, const SoundClip& sound, const SliceOutput& output,
-                     int serial, std::vector<std::uint8_t>& bytes) {
+SliceBytesOutcome EncodeSliceFile(const std::vector<std::uint8_t>& wavBytes, const SoundClip& sound,
+                                  const SliceOutput& output, int serial, std::vector<std::uint8_t>& bytes) {
   const std::int32_t rate = output.RateFor(sound.sampleRate);
   // Kept per thread: a maker reuses them slice after slice instead of
   // faulting in fresh pages each time.
@@ -49,6 +49,11 @@ void EncodeSliceFile(const std::vector<std::uint8_t>& wavBytes, const SoundClip&
   PutSamplesOf(wavBytes, samples);
   const std::vector<std::int16_t>* kept = &samples;
   if (rate != sound.sampleRate) {
+    if (sound.channels > 0 &&
+        !ResampledFits(samples.size() / static_cast<std::size_t>(sound.channels), sound.channels, sound.sampleRate, rate)) {
+      bytes.clear();
+      return SliceBytesOutcome::TooLarge;
+    }
     ResampleSixteenBit(samples, sound.channels, sound.sampleRate, rate, resampled);
     kept = &resampled;
   }
@@ -56,6 +61,7 @@ void EncodeSliceFile(const std::vector<std::uint8_t>& wavBytes, const SoundClip&
     bytes = OggVorbisFileBytes(*kept, sound.channels, rate, output.oggQuality, serial);
   else
     PutWav(*kept, sound, rate, bytes);
+  return bytes.empty() ? SliceBytesOutcome::Refused : SliceBytesOutcome::Made;
 }
 
 int SliceStreamSerial(int number) { return 0x6D760000 + number; }

@@ -37,6 +37,10 @@ struct MidiReadResult {
   MidiError error = MidiError::None;
 };
 
+// What a reader takes of a MIDI file at most: songs are a few hundred KiB.
+inline constexpr std::size_t MidiFileCap = std::size_t{64} << 20;
+inline constexpr const char* MidiFileCapText = "64 MiB";
+
 // True when the bytes start as a MIDI file does ("MThd").
 bool StartsAsMidi(const std::vector<std::uint8_t>& bytes);
 

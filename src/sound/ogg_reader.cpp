@@ -72,10 +72,11 @@ class AppendHere {
 
 // The whole file, for decoders of its parts. The stream is put back where
 // its decoder left it, for when the bytes are not the stream it announced.
+// A file past what a record can count would not decode to a record anyway.
 std::optional<std::vector<std::uint8_t>> FileBytes(std::FILE* file) {
   const std::int64_t here = Tell64(file);
   if (here < 0 || Seek64(file, 0, SEEK_SET) != 0) return std::nullopt;
-  BytesRead read = ReadRemainingBytes(file);
+  BytesRead read = ReadRemainingBytes(file, static_cast<std::size_t>(kMaxEntries));
   Seek64(file, here, SEEK_SET);
   if (!read.result.Ok()) return std::nullopt;
   return std::move(read.bytes);
@@ -213,8 +214,9 @@ SoundLoadResult ReadOgg(std::FILE* file, const LoadSplit& split) {
   }
   ogg.open = true;
   const vorbis_info* info = ov_info(&ogg.file, -1);
-  if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > kMaxEntries)
-    return Failure(SoundLoadError::BadFormat);
+  if (info == nullptr || info->channels <= 0 || info->rate <= 0) return Failure(SoundLoadError::BadFormat);
+  if (info->rate > kMaxEntries)
+    return {std::nullopt, SoundLoadError::RateTooHigh, {}, {}, static_cast<std::uint32_t>(info->rate)};
 
   const FirstRun run = FirstRunOf(ogg.file);
   const ogg_int64_t announcedFrames = run.frames;

@@ -60,6 +60,7 @@ void ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, 
                         std::vector<std::int16_t>& out) {
   out.clear();
   if (channels <= 0 || fromRate <= 0 || toRate <= 0) return;
+  if (!ResampledFits(samples.size() / static_cast<std::size_t>(channels), channels, fromRate, toRate)) return;
   if (fromRate == toRate) {
     out = samples;
     return;
@@ -89,6 +90,13 @@ void ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, 
   // What the resampler did not give is silence; the length is the rates' ratio.
   out.resize(wanted * perFrame);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = Rounded(resampled[i]);
+}
+
+bool ResampledFits(std::size_t frames, int channels, int fromRate, int toRate) {
+  if (channels <= 0 || fromRate <= 0 || toRate <= 0) return false;
+  constexpr double MostDataBytes = 2147483647.0 - 44;
+  const double wanted = std::round(static_cast<double>(frames) * toRate / fromRate);
+  return wanted * channels * 2 <= MostDataBytes;
 }
 
 std::vector<std::int16_t> ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, int fromRate,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "base/byte_file.h"
@@ -46,9 +47,14 @@ OpenedSound OpenSound(const std::string& path) {
 
 SoundLoadResult LoadSound(OpenedSound opened, const LoadSplit& split) {
   if (!opened.file) return std::move(opened.refusal);
-  SoundLoadResult result = Decode(std::move(opened.file), opened.path, split);
-  if (result.clip) result.clip->path = opened.path;
-  return result;
+  try {
+    SoundLoadResult result = Decode(std::move(opened.file), opened.path, split);
+    if (result.clip) result.clip->path = opened.path;
+    return result;
+  } catch (const std::bad_alloc&) {
+    // The decoders own what they hold; it is given back on the way out.
+    return {std::nullopt, SoundLoadError::OutOfMemory, {}, {}};
+  }
 }
 
 SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split) { return LoadSound(OpenSound(path), split); }

@@ -15,8 +15,10 @@ enum class SoundLoadError {
   MissingFormatChunk,   // no usable "fmt " chunk
   MissingDataChunk,
   BadFormat,            // 0 channels, 0 bits or rate 0
+  RateTooHigh,          // a rate past 2^31 - 1, which no record holds
   UnsupportedEncoding,  // not 8/16/24/32-bit integer or 32/64-bit float PCM
   TooLarge,             // more data than a record can count
+  OutOfMemory,          // the record could not be allocated
 };
 
 // The links of a chained Ogg Vorbis file that were not read: from the first
@@ -33,6 +35,7 @@ struct SoundLoadResult {
   SoundLoadError error = SoundLoadError::None;
   FileResult file;  // why the file did not open, for CannotOpen and NotRegularFile
   LinksLeftOut leftOut;  // a loaded chained file that was read only in part
+  std::uint32_t refusedRate = 0;  // the header's rate, for RateTooHigh
 };
 
 // A sound's file opened and nothing decoded yet: a command can look at other
@@ -44,7 +47,8 @@ struct OpenedSound {
 };
 OpenedSound OpenSound(const std::string& path);
 
-// Decodes an opened sound (gives its refusal when it did not open).
+// Decodes an opened sound (gives its refusal when it did not open). A record
+// that cannot be allocated is refused as OutOfMemory.
 SoundLoadResult LoadSound(OpenedSound opened, const LoadSplit& split = {});
 
 // Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is

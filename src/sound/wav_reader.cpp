@@ -229,9 +229,10 @@ SoundLoadResult ReadWav(ByteReader& file, const LoadSplit& split) {
   if (!chunks.format) return Failure(SoundLoadError::MissingFormatChunk);
   const std::optional<WavFormat> format = ParseFormat(file, *chunks.format);
   if (!format) return Failure(SoundLoadError::MissingFormatChunk);
-  if (format->channels == 0 || format->bitsPerSample == 0 || format->sampleRate == 0 ||
-      format->sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+  if (format->channels == 0 || format->bitsPerSample == 0 || format->sampleRate == 0)
     return Failure(SoundLoadError::BadFormat);
+  if (format->sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    return {std::nullopt, SoundLoadError::RateTooHigh, {}, {}, format->sampleRate};
   if (!IsSupported(*format)) return Failure(SoundLoadError::UnsupportedEncoding);
   if (!chunks.data) return Failure(SoundLoadError::MissingDataChunk);
 

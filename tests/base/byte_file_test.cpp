@@ -23,7 +23,7 @@ TEST(ByteFile, ReadsARegularFileAndALinkToOne) {
   if (!kTestsCanMakeSymlinks) GTEST_SKIP() << "no symbolic links here";
   fs::create_symlink(folder / "a.bin", folder / "link.bin");
   for (const char* name : {"a.bin", "link.bin"}) {
-    const BytesRead read = ReadWholeFile((folder / name).string());
+    const BytesRead read = ReadWholeFile((folder / name).string(), kBytes.size());
     EXPECT_TRUE(read.result.Ok()) << name << ": " << read.result.Reason();
     EXPECT_EQ(read.bytes, kBytes) << name;
     EXPECT_TRUE(RegularFileOpens((folder / name).string())) << name;
@@ -51,7 +51,7 @@ TEST(ByteFile, ReadingAnythingButARegularFileSaysWhyAndNeverWaits) {
   FifoWatchdog watchdog(folder / "fifo", 5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    const BytesRead read = ReadWholeFile(c.path.string());
+    const BytesRead read = ReadWholeFile(c.path.string(), 1 << 20);
     EXPECT_FALSE(read.result.Ok());
     EXPECT_EQ(read.result.Reason(), c.reason);
     EXPECT_EQ(read.result.NotRegularFile(), c.notRegular);
@@ -67,6 +67,42 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The cap is checked before the bytes are held: a sparse file of 100 GiB is
+// refused at once instead of ending in a failed allocation.
+TEST(ByteFile, AFilePastTheReadersCapIsRefusedAsTooLarge) {
+  const fs::path folder = FreshTestFolder();
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    std::size_t cap;
+    bool tooLarge;
+  } cases[] = {
+      {"empty", 0, 0, false},
+      {"at_the_cap", 49160, 49160, false},
+      {"one_past", 49161, 49160, true},
+      {"past_a_tiny_cap", 2, 1, true},
+      {"sparse_100_gib", kHundredGiB, std::size_t{64} << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / c.name;
+    if (!MakeSparseFile(file, c.size, kBytes)) {
+      // Wine's files stop short of 100 GiB; the cases below it still count.
+      EXPECT_EQ(c.size, kHundredGiB) << "the file could not be made";
+      continue;
+    }
+    const BytesRead read = ReadWholeFile(file.string(), c.cap);
+    EXPECT_EQ(read.result.TooLarge(), c.tooLarge);
+    EXPECT_EQ(read.result.Ok(), !c.tooLarge);
+    if (c.tooLarge) {
+      EXPECT_EQ(read.result.Reason(), "too large");
+      EXPECT_TRUE(read.bytes.empty());
+    } else {
+      EXPECT_EQ(read.bytes.size(), c.size);
+    }
+  }
 }
 
 TEST(ByteFile, AWriteThatFailsSaysWhy) {
@@ -241,7 +277,7 @@ TEST(ByteFile, WritesAnyNameTheFolderTakes) {
     const std::string path = Utf8FromPath(folder) + "/" + c.name;
     const FileResult result = WriteWholeFile(path, kBytes);
     ASSERT_TRUE(result.Ok()) << result.Reason();
-    EXPECT_EQ(ReadWholeFile(path).bytes, kBytes);
+    EXPECT_EQ(ReadWholeFile(path, kBytes.size()).bytes, kBytes);
     written.push_back(Utf8FromPath(PathFromUtf8(c.name)));
   }
   std::sort(written.begin(), written.end());

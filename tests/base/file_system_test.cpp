@@ -31,9 +31,9 @@ TEST(FileSystem, EveryWholeFileCallTakesUtf8Names) {
     const std::vector<std::uint8_t> second = {4, 5};
     ASSERT_TRUE(WriteWholeFile(path, first).Ok());
     EXPECT_TRUE(RegularFileOpens(path));
-    EXPECT_EQ(ReadWholeFile(path).bytes, first);
+    EXPECT_EQ(ReadWholeFile(path, 16).bytes, first);
     ASSERT_TRUE(ReplaceWholeFile(path, second).Ok());
-    EXPECT_EQ(ReadWholeFile(path).bytes, second);
+    EXPECT_EQ(ReadWholeFile(path, 16).bytes, second);
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(path + ".tmp")));
   }
   // The folder holds the names themselves, not their bytes read in a code page.

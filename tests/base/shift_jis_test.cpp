@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/shift_jis_table.h"
@@ -31,6 +32,40 @@ TEST(Utf8ToShiftJis, RefusesWhatItCannotWrite) {
   for (const char* text : {"caf\xC3\xA9", "\xF0\x9F\x8E\xB5", "\xEA\xB0\x80", "\xFF", "\xC0\xAF", "\xE3\x83",
                            "\xED\xA0\x80", "ok\x80"})
     EXPECT_FALSE(Utf8ToShiftJis(text).has_value()) << text;
+}
+
+// A file name must come back as it is; the JIS spellings that the encoder
+// writes as look-alikes do not, and each has a stand-in that does.
+TEST(FirstCharacterNotKeptInShiftJis, FindsWhatAReaderWouldDecodeToAnotherCharacter) {
+  const struct {
+    const char* utf8;
+    char32_t lost;  // 0: every character comes back
+    const char* standIn;
+  } cases[] = {
+      {"loop_000.wav", 0, ""},
+      {"ドラム～01.wav", 0, ""},  // the code page's own wave dash
+      {"ｱﾞ①表.wav", 0, ""},
+      {"a〜b", U'\u301C', "~"},
+      {"a—b", U'\u2014', "-"},
+      {"a−b", U'\u2212', "-"},
+      {"a‖b", U'\u2016', "|"},
+      {"¢", U'\u00A2', "\uFFE0"},
+      {"£", U'\u00A3', "\uFFE1"},
+      {"¬", U'\u00AC', "\uFFE2"},
+      {"ok〜—", U'\u301C', "~"},  // the first of several
+      {"caf\xC3\xA9", U'\u00E9', ""},  // no code at all
+      {"ok\xFF", U'\uFFFD', ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::optional<char32_t> lost = FirstCharacterNotKeptInShiftJis(c.utf8);
+    EXPECT_EQ(lost.value_or(0), c.lost);
+    if (c.lost == 0) continue;
+    EXPECT_EQ(ShiftJisStandIn(c.lost), c.standIn);
+    if (*c.standIn != 0) {
+      EXPECT_FALSE(FirstCharacterNotKeptInShiftJis(c.standIn)) << "the stand-in itself is lost";
+    }
+  }
 }
 
 std::string Utf8Of(std::uint32_t character) {

@@ -214,6 +214,72 @@ TEST_F(BmsFileKey, ANameShiftJisCannotWriteIsRefusedWithANotice) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "caf\xC3\xA9.bms"));
 }
 
+// A control character would start lines of its own in the chart; a file
+// name a code page 932 reader decodes to other characters names a file that
+// is not there. Either refuses the chart with a notice that names the fault.
+TEST_F(BmsFileKey, ANameTheChartCannotCarryIsRefusedWithWhatToRename) {
+  const struct {
+    const char* name;
+    std::vector<std::string> said;  // in the notice
+  } cases[] = {
+      {"a\r\n#BPM 999.wav", {"制御文字", "a\\r\\n#BPM 999"}},
+      {"tab\t.wav", {"制御文字", "tab\\t"}},
+      {"del\x7F.wav", {"制御文字"}},
+      {"c1\xC2\x85.wav", {"制御文字"}},
+      {"wave〜.wav", {"「〜」", "「~」に変えて", "wave〜_000.wav"}},
+      {"dash—.wav", {"「—」", "「-」に変えて"}},
+      {"minus−.wav", {"「−」", "「-」に変えて"}},
+      {"bars‖.wav", {"「‖」", "「|」に変えて"}},
+      {"cent¢.wav", {"「¢」", "「￠」に変えて"}},
+      {"pound£.wav", {"「£」", "「￡」に変えて"}},
+      {"not¬.wav", {"「¬」", "「￢」に変えて"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.name, 960, {96});
+    PressL({true});
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_NE(Shown()[1].find("BMSファイルを書き出しませんでした"), std::string::npos) << Shown()[1];
+    for (const std::string& part : c.said) EXPECT_NE(Shown()[1].find(part), std::string::npos) << Shown()[1];
+    EXPECT_EQ(Shown()[1].find('\r'), std::string::npos) << "the name broke the notice's lines";
+    const std::string chart = std::string(c.name).substr(0, std::string(c.name).size() - 4) + ".bms";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / PathFromUtf8(chart)));
+  }
+}
+
+// The title is read by people, not looked up: its look-alikes are fine.
+TEST(CheckBmsNames, TheTitleMayKeepLookAlikesAFileNameMayNot) {
+  const struct {
+    const char* title;
+    const char* file;
+    BmsNameFault fault;
+    char32_t character;
+  } cases[] = {
+      {"wave〜", "a_000.wav", BmsNameFault::None, 0},
+      {"a", "wave〜_000.wav", BmsNameFault::NotKeptInShiftJis, U'\u301C'},
+      {"a\n", "a_000.wav", BmsNameFault::ControlCharacter, U'\n'},
+      {"a", "a\r_000.wav", BmsNameFault::ControlCharacter, U'\r'},
+      {"caf\xC3\xA9〜", "a_000.wav", BmsNameFault::NoShiftJisCode, U'\u00E9'},
+      {"ドラム", "ドラム_000.wav", BmsNameFault::None, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title + std::string(" / ") + c.file);
+    BmsChart chart;
+    chart.title = c.title;
+    chart.slices = {{0, 1, c.file}};
+    const BmsNameCheck check = CheckBmsNames(chart);
+    EXPECT_EQ(check.fault, c.fault);
+    EXPECT_EQ(check.character, c.character);
+  }
+  BmsChart chart;
+  chart.title = "wave〜";
+  chart.slices = {{0, 1, "a_000.wav"}};
+  const std::filesystem::path file = FreshTestFolder() / "a.bms";
+  ASSERT_EQ(WriteBmsChart(chart, file.string()).error, BmsWriteError::None);
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("#TITLE wave\x81\x60\r\n"), std::string::npos);
+}
+
 TEST_F(BmsFileKey, NumbersPastZZSwitchToBaseSixtyTwoAfterAsking) {
   Open("loop.wav", 960, {96, 192});
   session_.Editor().startNumber = 1294;  // 1294, 1295, 1296

@@ -122,6 +122,12 @@ TEST(MidiProposals, RefusalsSayWhyAndChangeNothing) {
   const std::vector<std::uint8_t> good = MidiFileBytes(0, 480, {notes});
   MidiTrackBytes empty;
   empty.Name("nothing").End();
+  // One tempo each: no song is that fast or slow, so the file is taken for broken.
+  const auto tempo = [](std::uint32_t micros) {
+    MidiTrackBytes track;
+    track.Tempo(0, micros).End();
+    return track;
+  };
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -132,6 +138,9 @@ TEST(MidiProposals, RefusalsSayWhyAndChangeNothing) {
       {"truncated", {good.begin(), good.end() - 5}, "ファイルが途中で切れています。"},
       {"format 2", MidiFileBytes(2, 480, {notes}), "SMFのフォーマット2には対応していません。"},
       {"no notes", MidiFileBytes(0, 480, {empty}), "ノートがありません。"},
+      {"1 µs per quarter", MidiFileBytes(1, 480, {tempo(1), notes}), "テンポ（BPM 60000000.00）が30〜999.99の範囲外です。"},
+      {"1000 BPM", MidiFileBytes(1, 480, {tempo(60000), notes}), "テンポ（BPM 1000.00）が30〜999.99の範囲外です。"},
+      {"28.57 BPM", MidiFileBytes(1, 480, {tempo(2100000), notes}), "テンポ（BPM 28.57）が30〜999.99の範囲外です。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -148,6 +148,7 @@ TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
   const auto folder = FreshTestFolder();
   WriteFileBytes(folder / "header.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
   WriteFileBytes(folder / "noise.wav", std::vector<std::uint8_t>(100, 0x5A));
+  WriteFileBytes(folder / "high.wav", CanonicalWav(2, 0x80000000u, 16, std::vector<std::uint8_t>(16, 0)));
   std::filesystem::create_directory(folder / "folder.wav");
   const struct {
     std::filesystem::path path;
@@ -158,6 +159,7 @@ TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
       {folder / "folder.wav", "通常のファイルではありません。"},
       {folder / "header.wav", "fmt チャンクが見つかりません。"},
       {folder / "noise.wav", "WAVでもOgg Vorbisでもないようです。"},
+      {folder / "high.wav", "サンプリングレートが高すぎます。（2147483648 Hz、2147483647 Hzまで）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());

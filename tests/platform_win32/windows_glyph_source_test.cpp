@@ -25,7 +25,7 @@ std::string Folder(const std::filesystem::path& testFolder, const std::string& n
   const std::string folder = Utf8FromPath(testFolder) + "/" + name;
   std::filesystem::create_directories(PathFromUtf8(folder));
   if (!file.empty()) {
-    const BytesRead read = ReadWholeFile(ShippedFont());
+    const BytesRead read = ReadWholeFile(ShippedFont(), std::size_t{1} << 30);
     if (!read.result.Ok() || !WriteWholeFile(folder + "/" + file, read.bytes).Ok()) ADD_FAILURE() << "cannot copy the font";
   }
   return folder;

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "editor/save_file.h"
+#include "fixtures/midi_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
+#include "fixtures/wav_fixtures.h"
 #include "support/bms_reader.h"
 #include "sound/wav_writer.h"
 #include "support/session.h"
@@ -286,6 +289,89 @@ TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
   EXPECT_EQ(read.error, "");
   EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.ogg"}, {2, "loop_001.ogg"}, {3, "loop_002.ogg"}}));
   EXPECT_NE(run.text.find("wrote " + (folder / "loop.bms").string()), std::string::npos) << run.text;
+}
+
+// The slices are written; the chart is refused with exit 1, and the name on
+// the terminal keeps to its line.
+TEST_F(CommandFixture, ANameTheChartCannotCarryGetsItsSlicesButNoChart) {
+  const struct {
+    const char* base;
+    std::vector<std::string> said;
+    bool needsControlNames;
+  } cases[] = {
+      {"a\r\n#BPM 999", {"a\\r\\n#BPM 999.bms", "control character (U+000D)"}, true},
+      {"esc\x1B[2J", {"esc\\x1B[2J.bms", "control character (U+001B)"}, true},
+      {"wave〜", {"wave〜.bms", "wave〜_000.wav", "U+301C", "rename it to ~"}, false},
+      {"bars‖", {"U+2016", "rename it to |"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+#ifdef _WIN32
+    if (c.needsControlNames) continue;  // no such file names there
+#endif
+    const fs::path named = folder / PathFromUtf8(std::string(c.base) + ".wav");
+    fs::copy_file(sound, named, fs::copy_options::overwrite_existing);
+    SliceEditor layout;
+    layout.layout.markers[96] = 1;
+    WriteFileBytes(PathFromUtf8(SaveFileName(Utf8FromPath(named))), SaveFileBytes(layout.layout));
+    const Captured run = RunExport({"--export", Utf8FromPath(named), "--bms"});
+    EXPECT_EQ(run.exitCode, 1) << run.text;
+    EXPECT_TRUE(fs::exists(folder / PathFromUtf8(std::string(c.base) + "_001.wav"))) << "the slices are written";
+    EXPECT_FALSE(fs::exists(folder / PathFromUtf8(std::string(c.base) + ".bms")));
+    EXPECT_NE(run.text.find("could not write"), std::string::npos) << run.text;
+    for (const std::string& part : c.said) EXPECT_NE(run.text.find(part), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find('\r'), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find('\x1B'), std::string::npos) << run.text;
+  }
+}
+
+// Each refused as what it is, or mended: a rate no record holds, a MIDI
+// tempo no song has, a sound of a few frames at a rate of 1 Hz (which lasts
+// many ticks), and its slices resampled to 44.1 kHz past what a WAV counts
+// (refused before the gigabytes are asked for; the small first slice is written).
+TEST_F(CommandFixture, SmallFaultsAreRefusedAsSuchOrMended) {
+  const auto midiWithTempo = [&](const std::string& name, std::uint32_t micros) {
+    MidiTrackBytes track;
+    track.Tempo(0, micros).NoteOn(0, 36).NoteOn(480, 36).End();
+    const fs::path file = folder / name;
+    WriteFileBytes(file, MidiFileBytes(0, 480, {track}));
+    return file.string();
+  };
+  const auto wavAt = [&](const std::string& name, std::int32_t rate, std::int64_t frames, int channels) {
+    const fs::path file = folder / name;
+    SoundClip clip = MakeEmptySound(rate, frames, 16, channels);
+    for (std::size_t i = 0; i < clip.entries.size(); i += 2) clip.entries[i] = 1000;  // not silence: nothing cut
+    EXPECT_TRUE(WriteWav(clip, file.string()).Ok());
+    SliceEditor layout;
+    layout.layout.markers[96] = 1;
+    WriteFileBytes(SaveFileName(file.string()), SaveFileBytes(layout.layout));
+    return file.string();
+  };
+  const fs::path highRate = folder / "high.wav";
+  WriteFileBytes(highRate, CanonicalWav(2, 0x80000000u, 16, std::vector<std::uint8_t>(16, 0)));
+  WriteFileBytes(SaveFileName(highRate.string()), SaveFileBytes(SliceLayout{}));
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"rate_past_int32", {"--export", highRate.string()}, 2, {"its rate of 2147483648 Hz is past 2147483647 Hz"}},
+      {"tempo_1_microsecond", {"--export", sound.string(), "--midi", midiWithTempo("fast.mid", 1)}, 2,
+       {"its tempo of 60000000.00 BPM is outside 30-999.99 BPM"}},
+      {"tempo_999_98", {"--export", sound.string(), "--midi", midiWithTempo("edge.mid", 60001)}, 0,
+       {"the MIDI file's tempo is 999.98 BPM"}},
+      {"tiny_sound_at_1_hz", {"--export", wavAt("tiny.wav", 1, 100, 1)}, 0, {"2/002 wrote", "2 slices written"}},
+      {"1_hz_at_44100", {"--export", wavAt("slow.wav", 1, 20000, 2), "--rate", "44100"}, 1,
+       {"001/002 wrote", "slow_001.wav: File too large", "1 of 2 files could not be written"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Captured run = RunExport(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.text;
+    for (const std::string& part : c.said) EXPECT_NE(run.text.find(part), std::string::npos) << run.text;
+  }
+  EXPECT_FALSE(fs::exists(folder / "slow_001.wav"));
 }
 
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {

@@ -42,10 +42,11 @@ void PlaceSound(const std::string& sound) {
   ASSERT_TRUE(WriteWholeFile(SaveFileName(sound), SaveFileBytes(TwoSlices())).Ok());
 }
 
-int RunExport(const std::vector<std::string>& args) {
+// The command's exit code; a failure other than `expected` is reported with its lines.
+int RunExport(const std::vector<std::string>& args, int expected = 0) {
   CapturedStream err;
   const int code = RunExportCommand(ParseCommandLine(args), err.file());
-  if (code != 0) ADD_FAILURE() << err.Text();
+  if (code != expected) ADD_FAILURE() << err.Text();
   return code;
 }
 
@@ -63,12 +64,13 @@ TEST(ShortSoundNames, WriteAndReadTheirFilesBesideTheSound) {
     std::string sound;
     std::string base;
     bool onWindows;
+    bool chart = true;  // a name with a control character gets its slices but no chart
   } cases[] = {
       {"ab", "ab", true},
       {"abcd", "abcd", true},
       {"\xE9\x9F\xB3", "\xE9\x9F\xB3", true},
-      {"a\tb", "a\tb", false},
-      {"\x01\x02", "\x01\x02", false},
+      {"a\tb", "a\tb", false, false},
+      {"\x01\x02", "\x01\x02", false, false},
       {"abcde", "a", true},
       {"loop.wav", "loop", true},
   };
@@ -82,9 +84,10 @@ TEST(ShortSoundNames, WriteAndReadTheirFilesBesideTheSound) {
     fs::create_directories(folder);
     const std::string sound = Utf8FromPath(folder) + "/" + c.sound;
     PlaceSound(sound);
-    ASSERT_EQ(RunExport({"--export", sound, "--bms"}), 0);
-    std::vector<std::string> expected = {c.sound, c.base + ".bms", c.base + ".mvl", c.base + "_000.wav",
-                                         c.base + "_001.wav"};
+    const int expectedCode = c.chart ? 0 : 1;
+    ASSERT_EQ(RunExport({"--export", sound, "--bms"}, expectedCode), expectedCode);
+    std::vector<std::string> expected = {c.sound, c.base + ".mvl", c.base + "_000.wav", c.base + "_001.wav"};
+    if (c.chart) expected.push_back(c.base + ".bms");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(folder), expected);
     EXPECT_EQ(NamesIn(root), std::vector<std::string>{"sub"}) << "written beside the folder";

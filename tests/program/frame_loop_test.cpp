@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/frame_state.h"
@@ -84,7 +87,10 @@ TEST(LengthInTicks, TruncatesInTheFixedOrderIn64Bits) {
       {Clip(44100, 16, 2, 1'764'000), 12000, 960},  // 10 s of 16-bit stereo
       {Clip(44100, 16, 2, 1'764'000), 12050, 964},
       {Clip(1000, 16, 1, 249 * 2), 30000, 30},  // 249 ÷ 125 truncates before the product (not 59)
-      {Clip(1000, 16, 1, 124 * 2), 30000, 0},
+      // Under 125 frames nothing is truncated first, so its markers still make slices.
+      {Clip(1000, 16, 1, 124 * 2), 30000, 29},
+      {Clip(1, 16, 2, 100 * 4), 12000, 9600},  // 100 s at 1 Hz
+      {Clip(44100, 16, 1, 100 * 2), 12000, 0},  // 2 ms: under a tick
       // Three hours at 300 BPM: entries × 8 and the product both pass 32 bits.
       {Clip(44100, 16, 2, 1'905'120'000), 30000, 2'592'000},
       // 250 s at 300 BPM: the product alone passes 32 bits.
@@ -233,5 +239,33 @@ TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing)
     EXPECT_EQ(settled.cursor, byFrame.cursor);
     EXPECT_EQ(settled.layout.markers[0], 1);
     EXPECT_FALSE(settled.peaks) << "a summary for a screen that is not there";
+  }
+}
+
+// A clipboard that runs out of memory while its text is read (B clears the
+// markers before it reads).
+struct ClipboardWithoutMemory : Clipboard {
+  void SetText(const std::string&) override { throw std::bad_alloc(); }
+  std::optional<std::string> GetText() override { throw std::bad_alloc(); }
+};
+
+// A failed allocation in a command is a notice: the layout is the one from
+// before the command, and the frames go on.
+TEST(FrameLoop, AFailedAllocationIsANoticeAndKeepsTheLayout) {
+  for (const int key : {key::B, key::V}) {
+    SCOPED_TRACE(key);
+    Session session;
+    session.LoadSound(SoundLastingTicks(960));
+    session.Editor().layout.markers[96] = 1;
+    session.Frames(1);
+    ClipboardWithoutMemory clipboard;
+    session.Services().clipboard = &clipboard;
+    const SliceLayout before = session.Editor().layout;
+    session.Answer(true);
+    session.Tap(key);
+    EXPECT_TRUE(session.Editor().layout == before);
+    ASSERT_FALSE(session.dialogs.shown.empty());
+    EXPECT_EQ(session.dialogs.shown.back().text, "メモリが足りません。\n操作を中断しました。");
+    EXPECT_TRUE(session.Frames(2));
   }
 }

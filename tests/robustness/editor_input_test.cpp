@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "editor/recovery.h"
 #include "support/editor_invariants.h"
 #include "ports/key_codes.h"
 #include "robustness_support.h"
@@ -124,6 +125,55 @@ TEST(EditorLayout, HostileSaveFilesLoadWithoutBreakingTheEditor) {
     }
     EXPECT_FALSE(session.Ended());
     EXPECT_EQ(ReadFileBytes(folder / "song.mvl"), bytes) << "the save file was changed";
+  }
+}
+
+// A huge file (sparse: no disk) dropped as a MIDI file, lying as the save
+// file or as the recovery copy is refused by its size: a notice or nothing,
+// the layout kept, the session going on.
+TEST(HugeFile, SparseFilesOfAHundredGiBLeaveTheEditorWhole) {
+  const auto folder = FreshFolder("editor-huge");
+  const auto soundPath = folder / "song.wav";
+  const auto cache = folder / "cache";
+  std::filesystem::create_directories(cache);
+  WriteFileBytes(soundPath, CanonicalWav(2, Rate, 2 * Rate));
+  const Bytes midiHead = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+  const struct {
+    const char* name;
+    std::filesystem::path huge;
+    Bytes head;
+    int key;                 // pressed after the sound loaded (0: none)
+    std::string notice;      // in the last notice; empty: no box at all
+  } cases[] = {
+      {"dropped_midi", folder / "huge.mid", midiHead, 0, "ファイルが大きすぎます（64 MiBまで）。"},
+      {"save_file", folder / "song.mvl", {}, key::Y, "保存データが大きすぎます（49176バイトまで）。"},
+      {"recovery_copy", RecoveryFileName(cache.string(), soundPath.string()), {}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!MakeSparseFile(c.huge, kHundredGiB, c.head)) GTEST_SKIP() << "this file system holds no such file";
+    Session session;
+    session.Services().recoveryFolder = cache.string();
+    session.Drop({soundPath.string()});
+    session.Frames(2);
+    ASSERT_TRUE(session.Editor().sound);
+    session.Editor().layout.markers[48] = 1;
+    const SliceLayout before = session.Editor().layout;
+    if (std::string(c.name) == "dropped_midi") session.Drop({c.huge.string()});
+    if (c.key != 0) {
+      session.Answer(true);
+      session.Tap(c.key);
+    }
+    session.Frames(2);
+    EXPECT_FALSE(session.Ended());
+    EXPECT_TRUE(session.Editor().layout == before) << "the layout changed";
+    if (c.notice.empty()) {
+      EXPECT_TRUE(session.dialogs.shown.empty()) << session.dialogs.shown.front().text;
+    } else {
+      ASSERT_FALSE(session.dialogs.shown.empty());
+      EXPECT_NE(session.dialogs.shown.back().text.find(c.notice), std::string::npos) << session.dialogs.shown.back().text;
+    }
+    std::filesystem::remove(c.huge);
   }
 }
 

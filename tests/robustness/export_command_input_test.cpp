@@ -176,6 +176,37 @@ TEST(NotAFile, FifoAsTheSoundOrTheSaveFileIsRefusedAtOnce) {
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"fifo.wav", "song.mvl", "song.wav"}));
 }
 
+// A huge file where a small one belongs (sparse, so it costs no disk) is
+// refused by its size before its bytes are held: never an abort.
+TEST(HugeFile, SparseFilesOfAHundredGiBAreRefusedByTheirCap) {
+  const auto folder = FreshFolder("huge");
+  WriteFileBytes(folder / "song.wav", CanonicalWav(2, Rate, Frames));
+  WriteFileBytes(folder / "plain.wav", CanonicalWav(2, Rate, Frames));
+  WriteFileBytes(folder / "plain.mvl", PlainSave());
+  const Bytes midiHead = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+  if (!MakeSparseFile(folder / "huge.mid", kHundredGiB, midiHead) || !MakeSparseFile(folder / "song.mvl", kHundredGiB))
+    GTEST_SKIP() << "this file system holds no such file";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"midi", {"--export", (folder / "plain.wav").string(), "--midi", (folder / "huge.mid").string()},
+       "cannot read the MIDI file " + (folder / "huge.mid").string() + ": it is larger than 64 MiB\n"},
+      {"save_file", {"--export", (folder / "song.wav").string()},
+       "the save file " + (folder / "song.mvl").string() + " is larger than 49176 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunProgram(c.args, 30);
+    EXPECT_FALSE(run.signalled) << run.errors;
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    EXPECT_LT(run.seconds, 5.0);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(DamagedSound, OggVorbisDamage) {
   const auto folder = FreshFolder("ogg-source");
   ASSERT_TRUE(WriteOggVorbis(folder / "source.ogg", 2, Rate, Frames));

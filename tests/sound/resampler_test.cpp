@@ -58,6 +58,31 @@ TEST(ResampleSixteenBit, ASineKeepsItsFrequencyAndLevel) {
   EXPECT_LT(worst, 3.0) << "within rounding of the ideal samples";
 }
 
+// What a 16-bit WAV counts (2^31 - 1 bytes with its header) bounds the
+// output before anything is allocated: a 1 Hz header exported at 44.1 kHz
+// would otherwise ask for gigabytes.
+TEST(ResampledFits, TheOutputMustStayWithinWhatAWavFileCounts) {
+  const struct {
+    std::size_t frames;
+    int channels, from, to;
+    bool fits;
+  } cases[] = {
+      {44100 * 60, 2, 48000, 44100, true},
+      {12173, 2, 1, 44100, true},    // 2,147,317,200 bytes: just under
+      {12174, 2, 1, 44100, false},   // 2,147,493,600 bytes: over
+      {136000, 2, 1, 44100, false},  // the 7 KB Ogg of 1 Hz: 24 GB
+      {24347, 1, 1, 44100, true},
+      {24348, 1, 1, 44100, false},
+      {100, 0, 1, 44100, false},
+      {100, 2, 0, 44100, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResampledFits(c.frames, c.channels, c.from, c.to), c.fits)
+        << c.frames << " frames of " << c.channels << " at " << c.from << " to " << c.to;
+  const std::vector<std::int16_t> tooMany(2 * 12174, 100);
+  EXPECT_TRUE(ResampleSixteenBit(tooMany, 2, 1, 44100).empty());
+}
+
 TEST(ResampleSixteenBit, EqualRatesKeepTheSamplesAndBadFormatsGiveNothing) {
   const std::vector<std::int16_t> in = Sine(300, 44100, 500, 2);
   EXPECT_EQ(ResampleSixteenBit(in, 2, 44100, 44100), in);

@@ -162,6 +162,8 @@ std::vector<BadCase> BadCases() {
       {"NoChannels", "a.wav", CanonicalWav(0, 44100, 16, kStereoData), SoundLoadError::BadFormat},
       {"NoBits", "a.wav", CanonicalWav(2, 44100, 0, kStereoData), SoundLoadError::BadFormat},
       {"RateZero", "a.wav", CanonicalWav(2, 0, 16, kStereoData), SoundLoadError::BadFormat},
+      {"RatePastInt32", "a.wav", CanonicalWav(2, 0x80000000u, 16, kStereoData), SoundLoadError::RateTooHigh},
+      {"RateAllOnes", "a.wav", CanonicalWav(2, 0xFFFFFFFFu, 16, kStereoData), SoundLoadError::RateTooHigh},
       {"Adpcm", "a.wav", RiffWave({{"fmt ", FormatBody(2, 2, 44100, 4)}, {"data", kStereoData}}),
        SoundLoadError::UnsupportedEncoding},
       {"TwelveBits", "a.wav", CanonicalWav(1, 44100, 12, kStereoData), SoundLoadError::UnsupportedEncoding},

@@ -118,6 +118,8 @@ struct RecordingGlyphs : GlyphSource {
     drawn.push_back(character);
     return &glyph;
   }
+  // Measuring draws nothing: not recorded.
+  int Advance(char32_t) override { return glyph.advance; }
 };
 
 // Delivers scripted drops and a quit request at a chosen pump.

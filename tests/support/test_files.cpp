@@ -99,6 +99,13 @@ FileSizeLimit::~FileSizeLimit() {
 }
 #endif
 
+bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size, const std::vector<std::uint8_t>& head) {
+  if (!WriteFileBytes(path, head)) return false;
+  std::error_code error;
+  std::filesystem::resize_file(path, size, error);
+  return !error;
+}
+
 #ifdef _WIN32
 bool MakeFifo(const std::filesystem::path&) { return false; }
 #else

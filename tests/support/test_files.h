@@ -69,6 +69,10 @@ class FileSizeLimit {
   void (*oldHandler_)(int) = nullptr;
 };
 inline const std::string kReasonFileTooLarge = "File too large";
+// `head`, then a hole up to `size` bytes (ftruncate): a file of 100 GiB that
+// costs no disk. False when the file system cannot hold it.
+bool MakeSparseFile(const std::filesystem::path& path, std::uint64_t size, const std::vector<std::uint8_t>& head = {});
+inline constexpr std::uint64_t kHundredGiB = std::uint64_t{100} << 30;
 
 // A FIFO at `path`; false when it cannot be made (always on Windows).
 bool MakeFifo(const std::filesystem::path& path);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Japanese system faces run to some tens of MiB; past this a file is no face.
+constexpr std::size_t FontFileCap = std::size_t{128} << 20;
+
 std::string Join(const std::string& folder, const std::string& file) {
   if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + file;
   return folder + "\\" + file;
@@ -31,13 +34,13 @@ WindowsGlyphSource::WindowsGlyphSource(const std::string& programFolder, const s
   // Read through the program's own file calls, so a folder of any name opens.
   if (!programFolder.empty()) {
     const std::string shipped = Join(programFolder, ShippedFile);
-    if (BytesRead read = ReadWholeFile(shipped); read.result.Ok() && OpenBytes(std::move(read.bytes), ShippedFamily, shipped))
+    if (BytesRead read = ReadWholeFile(shipped, FontFileCap); read.result.Ok() && OpenBytes(std::move(read.bytes), ShippedFamily, shipped))
       return;
   }
   if (fontsFolder.empty()) return;
   for (const SystemFace& face : SystemFaces()) {
     const std::string file = Join(fontsFolder, face.file);
-    if (BytesRead read = ReadWholeFile(file); read.result.Ok() && OpenBytes(std::move(read.bytes), face.family, file, face.index))
+    if (BytesRead read = ReadWholeFile(file, FontFileCap); read.result.Ok() && OpenBytes(std::move(read.bytes), face.family, file, face.index))
       return;
   }
 }
