@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "chart/outcomes.h"
 #include "editor/bms_chart.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
@@ -35,9 +37,10 @@ struct BmsWriteResult {
 // The error of a name check (None when the names are fine).
 BmsWriteError BmsNameError(const BmsNameCheck& check);
 
-// The notice for a name the chart cannot carry: which character, in which
-// name, and what to rename it to when there is a plain stand-in.
-std::string BmsNameNotice(const BmsNameCheck& check);
+// The outcome of a name the chart cannot carry: which character, in which
+// name (spelled for a terminal line), and what to rename it to when there is
+// a plain stand-in. Nothing when the names are fine.
+std::optional<OutcomeReport> BmsNameOutcome(const BmsNameCheck& check);
 
 // Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
 BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName);

@@ -1,9 +1,11 @@
 #include "editor/object_data.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/format_text.h"
 #include "editor/bms_chart.h"
+#include "editor/editor_plan.h"
 
 namespace {
 
@@ -17,44 +19,42 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
 
 }  // namespace
 
-std::int32_t SkipPastF(std::int32_t number) { return number % 36 == 16 ? number + 20 : number; }
-
-std::int32_t FirstWavNumber(const SliceEditor& editor) {
-  return editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
-}
-
-std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number) {
-  return editor.ffNumbering ? SkipPastF(number + 1) : number + 1;
-}
-
 namespace {
 
-// The number of the last line of the text; 0 without markers.
-std::int32_t LastWavNumber(const SliceEditor& editor) {
-  std::int32_t last = 0;
-  std::int32_t number = FirstWavNumber(editor);
+// One line per marker: a slice's shared number, and for markers past the
+// sound's end numbers counted on after the slices.
+struct ObjectLines {
+  std::string text;
+  std::int32_t highest = 0;
+};
+
+ObjectLines LinesOf(const SliceEditor& editor) {
+  const SlicePlan plan = PlanOf(editor);
+  ObjectLines lines;
+  lines.text = ObjectDataHeader;
+  lines.text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
+  std::size_t k = 0;
+  std::int32_t next = plan.firstNumber;
+  // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
     if (editor.layout.markers[position] == 0) continue;
-    last = number;
-    number = NextWavNumber(editor, number);
+    std::int32_t number = next;
+    if (k < plan.slices.size() && plan.slices[k].tick == position) {
+      number = plan.slices[k].sharedNumber;
+      next = plan.numbering.Next(plan.slices[k].wavNumber);
+      ++k;
+    } else {
+      next = plan.numbering.Next(next);
+    }
+    AppendLine(lines.text, position, number);
+    lines.highest = std::max(lines.highest, number);
   }
-  return last;
+  return lines;
 }
 
 }  // namespace
 
-std::string ObjectDataText(const SliceEditor& editor) {
-  std::string text(ObjectDataHeader);
-  text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
-  std::int32_t number = FirstWavNumber(editor);
-  // The end position is never an object: no slice starts there.
-  for (std::int32_t position = 0; position < MarkerEnd; ++position) {
-    if (editor.layout.markers[position] == 0) continue;
-    AppendLine(text, position, number);
-    number = NextWavNumber(editor, number);
-  }
-  return text;
-}
+std::string ObjectDataText(const SliceEditor& editor) { return LinesOf(editor).text; }
 
 ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t lengthTicks) {
   const std::string text = clipboardText.substr(0, clipboardText.find('\0'));
@@ -79,8 +79,9 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
 }
 
 void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
-  if (services.clipboard != nullptr) services.clipboard->SetText(ObjectDataText(editor));
-  const std::int32_t last = LastWavNumber(editor);
+  const ObjectLines lines = LinesOf(editor);
+  if (services.clipboard != nullptr) services.clipboard->SetText(lines.text);
+  const std::int32_t last = lines.highest;
   if (last > HighestBmsNumber(false))
     services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
                              "36進数のBMSプレイヤーでは番号が重なります。",

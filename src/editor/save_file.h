@@ -7,7 +7,7 @@
 #include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
-#include "editor/slice_layout.h"
+#include "chart/slice_layout.h"
 
 // The save file: 49,160 bytes, no header. BPM whole part, BPM hundredths,
 // tail and shift + 256 as big-endian numbers (2, 1, 2, 2 bytes), then one byte

@@ -9,6 +9,7 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "editor/editor_plan.h"
 #include "editor/status_line.h"
 #include "editor/stale_slices.h"
 #include "slicing/slice_builder.h"
@@ -56,25 +57,23 @@ SliceOutput SliceOutputOf(const OutputSettings& output) {
   return {output.IsOgg(), output.Is44k() ? OutputRate44k : 0, output.oggQuality};
 }
 
-std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
-  // The path is joined, not formatted, so a long one is never cut short.
-  return SoundPathBase(soundPath) + FormatText("_%03d.", number) + extension;
-}
-
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
   if (!editor.sound) return {};
   return SliceFramesOf(editor.layout.markers, editor.lengthTicks, editor.SoundTickGrid(), editor.sound->FrameCount());
 }
 
-SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
+SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress) {
   SliceExportResult result;
-  if (!editor.sound) return result;
-  std::vector<SliceFrames> slices = SliceFramesOf(editor);
+  if (!sound) return result;
+  std::vector<SliceFrames> slices;
+  slices.reserve(plan.slices.size());
+  for (const PlannedSlice& slice : plan.slices) slices.push_back(slice.frames);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0,
-                             SliceOutputOf(editor.output));
+  SliceBytesAhead bytesAhead(std::move(sound), std::move(slices), document.layout.tailMs, document.silenceDb, 0,
+                             SliceOutputOf(document.output));
   for (int number = 0; number < result.sliceTotal; ++number) {
-    const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
+    const std::string& fileName = plan.slices[static_cast<std::size_t>(number)].fileName;
     const std::vector<std::uint8_t>& bytes = bytesAhead.Take(number);
     const FileResult written = WriteSliceFile(fileName, bytes, bytesAhead.OutcomeOf(number));
     if (!written.Ok() && result.failedCount++ == 0) {
@@ -88,6 +87,11 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
     }
   }
   return result;
+}
+
+SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
+  if (!editor.sound) return {};
+  return ExportSlices(PlanOf(editor), DocumentOf(editor), editor.sound, progress);
 }
 
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/byte_file.h"
+#include "chart/slice_plan.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 #include "slicing/slice_encoding.h"
@@ -27,16 +28,17 @@ struct SliceExportResult {
   bool stopped = false;       // the progress asked to stop
 };
 
-// "<sound path without its last four characters>_NNN.wav" (or another
-// extension), numbered from 000.
-std::string SliceFileName(const std::string& soundPath, int number, const char* extension = "wav");
-
 // The slicing's form of the output setting.
 SliceOutput SliceOutputOf(const OutputSettings& output);
 
 // The frames of every slice of the editor's layout, in order; nothing
 // without a sound.
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
+
+// Every slice of the plan, in order, made from `sound` as `document` says
+// (tail, silence cut, output format), each to its file.
+SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress);
 
 // Every slice of the editor's layout, in order: a boundary at each marker from
 // tick 1 up to the sound's length or the end of the marker array, whichever

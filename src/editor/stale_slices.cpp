@@ -9,6 +9,7 @@
 #include "base/file_system.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "chart/outcomes.h"
 
 namespace {
 
@@ -54,11 +55,10 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
     services.Tell(notice);
     return;
   }
-  const std::string name = Utf8FromPath(PathFromUtf8(stale.front()).filename());
-  const std::string count = FormatText("%d", static_cast<int>(stale.size()));
-  if (!services.AskDefaultNo(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
-                    " など）。\n削除しますか？"))
-    return;
+  OutcomeFacts facts;
+  facts.name = Utf8FromPath(PathFromUtf8(stale.front()).filename());
+  facts.count = static_cast<std::int32_t>(stale.size());
+  if (!services.AskDefaultNo(notice + "\n\n" + JapaneseText(Outcome::StaleSlicesRemain, facts))) return;
   int kept = 0;
   for (const std::string& file : stale) {
     RemoveFileOnly(file);

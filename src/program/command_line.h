@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/output_format.h"
+#include "chart/output_format.h"
 
 // What the program was asked to do by its arguments (without the program's name).
 struct CommandLine {

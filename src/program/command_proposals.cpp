@@ -13,21 +13,6 @@
 
 namespace {
 
-std::string MidiReason(const MidiReadResult& read) {
-  switch (read.error) {
-    case MidiError::NotMidi: return "it is not a Standard MIDI File";
-    case MidiError::Truncated: return "it ends in the middle of a chunk or an event";
-    case MidiError::UnsupportedFormat: return "it is format 2 (only 0 and 1 are read)";
-    case MidiError::SmpteDivision: return "its time is in SMPTE frames, not in beats";
-    case MidiError::BadData: return "it holds data that is not valid SMF";
-    case MidiError::None: break;
-  }
-  if (TempoChanges(*read.file)) return "its tempo changes along the way";
-  if (TempoOutOfRange(*read.file))
-    return FormatText("its tempo of %.2f BPM is outside 30-999.99 BPM", FirstTempoBpm(*read.file));
-  return "it has no notes";
-}
-
 std::int32_t SetMarkers(SliceEditor& editor, const std::vector<std::int32_t>& ticks) {
   std::int32_t added = 0;
   for (std::int32_t tick : ticks) {
@@ -55,9 +40,10 @@ bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err
     return false;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);
-  std::string why;
-  if (!ProposeMidiNotes(editor, read, why)) {
-    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read).c_str());
+  std::optional<OutcomeReport> refusal;
+  if (!ProposeMidiNotes(editor, read, refusal)) {
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(),
+                 EnglishText(refusal->outcome, refusal->facts).c_str());
     return false;
   }
   SettleProposals(editor);

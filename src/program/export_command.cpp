@@ -86,23 +86,15 @@ class TerminalProgress : public SliceExportProgress {
   std::FILE* err_;
 };
 
-std::string CharacterText(char32_t character) {
-  return FormatText("U+%04X", static_cast<unsigned>(character));
-}
-
 std::string BmsReason(const BmsWriteResult& written) {
-  const BmsNameCheck& names = written.names;
   switch (written.error) {
-    case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest that base 62 spells";
-    case BmsWriteError::NotShiftJis: return "the sound's name has a character Shift_JIS cannot write";
+    case BmsWriteError::NumbersTooHigh: return EnglishText(Outcome::NumbersPastBase62, {});
+    case BmsWriteError::NotShiftJis: return EnglishText(Outcome::NameWithoutShiftJisCode, {});
     case BmsWriteError::ControlCharacter:
-      return "the name " + TerminalText(names.name) + " holds a control character (" + CharacterText(names.character) +
-             ") that would start lines of its own";
     case BmsWriteError::NameNotKept: {
-      const std::string standIn = ShiftJisStandIn(names.character);
-      return "in the file name " + TerminalText(names.name) + ", " + Utf8Of(names.character) + " (" +
-             CharacterText(names.character) + ") is read as another character in Shift_JIS, so its notes would play nothing" +
-             (standIn.empty() ? std::string() : "; rename it to " + standIn);
+      const std::optional<OutcomeReport> refusal = BmsNameOutcome(written.names);
+      if (refusal) return EnglishText(refusal->outcome, refusal->facts);
+      break;
     }
     case BmsWriteError::CannotWrite: return written.reason;
     case BmsWriteError::None: break;
@@ -123,15 +115,17 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
     return false;
   }
   std::fprintf(err, "morvelanii: wrote %s%s\n", TerminalText(fileName).c_str(),
-               chart.base62 ? " (#BASE 62: its WAV numbers pass ZZ)" : "");
+               chart.base62 ? (" (" + EnglishText(Outcome::NumbersPastZz, {}) + ")").c_str() : "");
   return true;
 }
 
 void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
   const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
   if (stale.empty()) return;
-  std::fprintf(err, "morvelanii: %zu files of an earlier, longer export remain (not deleted), the first %s\n",
-               stale.size(), TerminalText(stale.front()).c_str());
+  OutcomeFacts facts;
+  facts.count = static_cast<std::int32_t>(stale.size());
+  facts.name = TerminalText(stale.front());
+  std::fprintf(err, "morvelanii: %s\n", EnglishText(Outcome::StaleSlicesRemain, facts).c_str());
 }
 
 // A chained file read only in part: the export still runs, on what was read.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/format_text.h"
-#include "editor/output_format.h"
+#include "chart/output_format.h"
 #include "screen/screen_texts.h"
 
 namespace {

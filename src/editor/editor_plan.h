@@ -1,0 +1,11 @@
+#pragma once
+#include "chart/slice_plan.h"
+#include "chart/sound_document.h"
+#include "editor/slice_editor.h"
+
+// The editor's document: its layout and the settings that shape the output.
+SoundDocument DocumentOf(const SliceEditor& editor);
+
+// The slices of the editor's sound as M writes them, numbered as V and L
+// give them; without a sound, none (the numbering still set).
+SlicePlan PlanOf(const SliceEditor& editor);
