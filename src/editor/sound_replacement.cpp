@@ -65,5 +65,5 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   ProbeSaveFile(editor);
   // The markers on screen are still the last sound's: say that this one has its own.
   if (editor.savedDataExists) ShowStatus(editor, services, OwnSaveFileText());
-  if (!sameSound) OfferRecoveryCopy(editor, services);
+  if (!sameSound) PrepareRecoveryOffer(editor);
 }

@@ -137,7 +137,7 @@ TEST(DroppedSound, AFileThatCannotBeUsedChangesNothing) {
       const std::string copy = RecoveryFileName((place / "cache").string(), sound);
       EXPECT_EQ(std::filesystem::exists(copy), unsaved);
       if (unsaved) {
-        EXPECT_EQ(ReadFileBytes(copy).size(), SaveFileSize + RecoveryKey(sound).size());
+        EXPECT_EQ(ReadFileBytes(copy).size(), SaveFileSize + RecoveryKey(sound).size() + SessionBytes({}).size());
       }
       EXPECT_TRUE(session.warnings.empty());
     }
