@@ -35,6 +35,10 @@ void PutSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::int3
 // `count` such bytes onto the end of value-form `entries`, which grow by `count`.
 void AppendSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::vector<std::int32_t>& entries);
 
+// A float sample (full scale ±1.0) as a 16-bit value: × 32768, cut towards
+// zero and clamped (1.0 gives 32767, NaN 0).
+std::int32_t FloatSampleToSixteen(double value);
+
 // Byte form to value form; 8-bit data is widened to 16-bit (entryCount doubles).
 void ToValueForm(SoundClip& record);
 // Value form to byte form for 16-bit records (values clamped to 16 bits);

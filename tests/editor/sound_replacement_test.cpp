@@ -89,7 +89,7 @@ TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
       {folder / "header.wav" / "below.wav", "ファイルを開けませんでした。\n理由：" + ReasonBelowAFile()},
       {folder / "folder.wav", "通常のファイルではありません。"},
       {folder / "header.wav", "fmt チャンクが見つかりません。"},
-      {folder / "noise.wav", "WAVでもOgg Vorbisでもないようです。"},
+      {folder / "noise.wav", "WAV・Ogg Vorbis・FLAC・AIFF・MP3のどれでもないようです。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());

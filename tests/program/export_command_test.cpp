@@ -143,7 +143,7 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   WriteFileBytes(SaveFileName(noise.string()), SaveFileBytes(SliceLayout{}));
   const Captured garbage = RunExport({"--export", noise.string()});
   EXPECT_EQ(garbage.exitCode, 2);
-  EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
+  EXPECT_NE(garbage.text.find("none of WAV, Ogg Vorbis, FLAC, AIFF or MP3"), std::string::npos) << garbage.text;
 }
 
 // The save file is looked at before the sound is decoded: beside a sound no
