@@ -104,9 +104,9 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
 }
 
 void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
-  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
+  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount, editor.output.Extension());
   if (stale.empty()) return;
-  std::fprintf(err, "morvelanii: %zu files of an earlier, longer export remain (not deleted), the first %s\n",
+  std::fprintf(err, "morvelanii: %zu files of an earlier export remain (not deleted), the first %s\n",
                stale.size(), stale.front().c_str());
 }
 

@@ -294,7 +294,7 @@ TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
   WriteFileBytes(folder / "loop_001.wav", {1, 2, 3});
   const Captured run = RunExport({"--export", sound.string(), "--bms"});
   EXPECT_EQ(run.exitCode, 0) << run.text;
-  EXPECT_NE(run.text.find("1 files of an earlier, longer export remain"), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("1 files of an earlier export remain"), std::string::npos) << run.text;
   EXPECT_TRUE(fs::exists(folder / "loop_001.wav")) << "not deleted";
   const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
   EXPECT_EQ(ReadBmsText(std::string(bytes.begin(), bytes.end())).base, 36);
