@@ -1,7 +1,5 @@
 #include "sound/mp3_reader.h"
 
-#include <sys/types.h>
-
 #include <cstring>
 #include <limits>
 #include <memory>
