@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/save_file.h"
+#include "fixtures/encoded_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
 #include "support/bms_reader.h"
 #include "sound/wav_writer.h"
@@ -286,6 +287,27 @@ TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
   EXPECT_EQ(read.error, "");
   EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.ogg"}, {2, "loop_001.ogg"}, {3, "loop_002.ogg"}}));
   EXPECT_NE(run.text.find("wrote " + (folder / "loop.bms").string()), std::string::npos) << run.text;
+}
+
+// The same audio as FLAC: "loop.flac" reads "loop.mvl" and writes
+// "loop_000.wav" … with the very bytes the WAV gives.
+TEST_F(CommandFixture, AFlacSoundIsNamedWithoutItsWholeExtensionAndSlicesAsItsWav) {
+  SliceEditor layout;
+  for (int tick : {48, 96, 144}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  ASSERT_EQ(RunExport({"--export", sound.string()}).exitCode, 0);
+  const auto fromWav = TakeSlices(folder);
+  ASSERT_EQ(fromWav.size(), 4u);
+
+  const SoundClip clip = Fixture();
+  std::vector<std::int32_t> samples;
+  for (std::int32_t i = 0; i < clip.entryCount; i += 2) samples.push_back(clip.entries[i]);
+  const fs::path flac = folder / "loop.flac";
+  ASSERT_TRUE(WriteFileBytes(flac, EncodeFlac(2, 44100, 16, samples)));
+  fs::remove(sound);
+  const Captured run = RunExport({"--export", flac.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(TakeSlices(folder), fromWav);
 }
 
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
