@@ -64,9 +64,7 @@ void Metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, 
   state.record.sampleRate = static_cast<std::int32_t>(info.sample_rate);
   state.record.channels = static_cast<std::int32_t>(info.channels);
   state.record.bitsPerSample = 16;
-  const std::uint64_t entries = info.total_samples * info.channels * 2;
-  if (entries <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-    state.record.entries.reserve(static_cast<std::size_t>(entries));
+  state.record.entries.reserve(EntriesToReserve(info.total_samples * info.channels * 2, state.file.Size()));
 }
 
 FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder*, const FLAC__Frame* frame,

@@ -98,9 +98,9 @@ SoundLoadResult ReadMp3(ByteReader& file) {
   record.channels = channels;
   record.bitsPerSample = 16;
   const off_t announced = mpg123_length(handle.get());  // frames; exact with a LAME tag, else an estimate
-  if (announced > 0 && static_cast<std::uint64_t>(announced) * static_cast<std::uint64_t>(channels) * 2 <
-                           static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-    record.entries.reserve(static_cast<std::size_t>(announced) * static_cast<std::size_t>(channels) * 2);
+  if (announced > 0)
+    record.entries.reserve(EntriesToReserve(static_cast<std::uint64_t>(announced) * static_cast<std::uint64_t>(channels) * 2,
+                                            file.Size()));
   std::vector<std::uint8_t> block(1 << 16);
   constexpr std::size_t kMostEntries = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   for (;;) {

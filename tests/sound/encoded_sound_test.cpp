@@ -64,6 +64,18 @@ struct BuiltCase {
   std::vector<std::int32_t> values;  // 16-bit, interleaved
 };
 
+// The stream with the frame count its STREAMINFO announces (36 bits from
+// byte 21's low half on) raised to 2^29 - 1, as many frames as a stereo
+// record could count: a header that lies (the fuzz target found the load
+// reserving 8 GiB for one of 142 bytes).
+std::vector<std::uint8_t> OverstatingItsLength(std::vector<std::uint8_t> flac) {
+  if (flac.size() < 26) return flac;
+  flac[21] &= 0xF0;
+  flac[22] = 0x1F;
+  for (int i = 23; i < 26; ++i) flac[i] = 0xFF;
+  return flac;
+}
+
 std::vector<BuiltCase> BuiltCases() {
   const std::vector<std::int32_t> sixteen = {-1, -32768, 32767, 1, 1000, -1000};
   // 24-bit samples whose low bytes must be dropped towards minus infinity.
@@ -83,6 +95,8 @@ std::vector<BuiltCase> BuiltCases() {
       {"Flac24MonoKeepsTheTop16Bits", "pad.flac", EncodeFlac(1, 96000, 24, wide), 1, 96000, wideTop},
       {"Flac8IsWidened", "lo.flac", EncodeFlac(1, 8000, 8, eight), 1, 8000, {-32768, 0, 32512, -256}},
       {"FlacNamedWav", "kick.wav", EncodeFlac(2, 48000, 16, sixteen), 2, 48000, sixteen},
+      {"FlacOverstatingItsLengthGivesWhatItHolds", "lie.flac", OverstatingItsLength(EncodeFlac(2, 44100, 16, sixteen)), 2,
+       44100, sixteen},
       {"Aiff16Stereo", "kick.aiff",
        FormAiff("AIFF", {{"COMM", CommonBody(2, 3, 16, 44100)}, {"SSND", SoundBody(BigEndianBytes(sixteen, 2))}}), 2, 44100,
        sixteen},
@@ -257,7 +271,9 @@ TEST_P(LoadAgainstReference, GivesTheReferenceDecodersRecord) {
   EXPECT_EQ(ours.clip->sampleRate, theirs.clip->sampleRate);
   EXPECT_EQ(ours.clip->channels, theirs.clip->channels);
   ASSERT_EQ(ours.clip->entryCount, theirs.clip->entryCount);
-  if (c.sameLength) EXPECT_EQ(ours.clip->FrameCount(), frames);
+  if (c.sameLength) {
+    EXPECT_EQ(ours.clip->FrameCount(), frames) << "gapless: as long as what was encoded";
+  }
   std::int32_t firstDifference = -1;
   for (std::int32_t i = 0; i < ours.clip->entryCount && firstDifference < 0; ++i) {
     if (ours.clip->entries[i] != theirs.clip->entries[i]) firstDifference = i;
