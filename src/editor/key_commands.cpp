@@ -65,7 +65,8 @@ void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
   if (held && editor.paintArm != PaintArm::Done && editor.paintArm != PaintArm::Blocked) {
     if (InMarkerRange(editor.cursor)) {
       std::uint8_t& marker = editor.layout.markers[editor.cursor];
-      if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 ? 1 : 0;
+      // Position 0 cannot be erased: a stroke from there sets.
+      if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 || editor.cursor == 0 ? 1 : 0;
       marker = editor.paintValue != 0 ? 1 : 0;
     }
     editor.paintArm = PaintArm::Done;

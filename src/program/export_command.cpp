@@ -30,8 +30,11 @@ const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "the file cannot be opened or read";
     case SoundLoadError::NotRegularFile: return "it is not a regular file";
-    case SoundLoadError::UnknownFormat: return "it is neither a WAV nor an Ogg Vorbis file";
+    case SoundLoadError::UnknownFormat: return "it is none of WAV, Ogg Vorbis, FLAC, AIFF or MP3";
     case SoundLoadError::OggRefused: return "the Ogg Vorbis decoder refuses it";
+    case SoundLoadError::FlacRefused: return "the FLAC decoder refuses it or finds a damaged frame";
+    case SoundLoadError::Mp3Refused: return "the MP3 decoder finds no audio in it";
+    case SoundLoadError::MissingAiffChunk: return "it has no usable \"COMM\" or \"SSND\" chunk";
     case SoundLoadError::MissingFormatChunk: return "it has no usable \"fmt \" chunk";
     case SoundLoadError::MissingDataChunk: return "it has no \"data\" chunk";
     case SoundLoadError::BadFormat: return "its header gives 0 channels, 0 bits or a rate of 0";
@@ -128,9 +131,9 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
 }
 
 void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
-  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
+  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount, editor.output.Extension());
   if (stale.empty()) return;
-  std::fprintf(err, "morvelanii: %zu files of an earlier, longer export remain (not deleted), the first %s\n",
+  std::fprintf(err, "morvelanii: %zu files of an earlier export remain (not deleted), the first %s\n",
                stale.size(), TerminalText(stale.front()).c_str());
 }
 

@@ -168,8 +168,9 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   DrawMeasureHighlight(renderer, cursorInPage);
   DrawGridLines(renderer, editor, pageStart);
   DrawFrameLines(renderer);
-  DrawProposals(renderer, editor, pageStart);
   DrawMarkers(renderer, editor, pageStart);
+  // After the markers: a proposal on a marker stays visible at its right end.
+  DrawProposals(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
   DrawPlayhead(renderer, editor, pageStart);
   DrawCursor(renderer, cursorInPage, frameCounter);

@@ -19,7 +19,7 @@ void Propose(Session& session, bool visible) {
 
 }  // namespace
 
-TEST(ProposalView, DimCyanTicksAtTheRightOfTheColumnUnderTheMarkers) {
+TEST(ProposalView, DimCyanTicksAtTheRightOfTheColumnBesideTheMarkers) {
   Session session;
   session.LoadSound(SoundLastingTicks(4 * TicksPerMeasure));
   Propose(session, true);
@@ -29,7 +29,8 @@ TEST(ProposalView, DimCyanTicksAtTheRightOfTheColumnUnderTheMarkers) {
   EXPECT_EQ(At(frame, 120 + 32 - 10, 172), ProposalTick) << "its left end";
   EXPECT_EQ(At(frame, 120 + 31, 172), ProposalTick) << "its right end";
   EXPECT_EQ(At(frame, 120 + 32 - 11, 172), GridLine) << "the rest of the line is the grid's";
-  EXPECT_EQ(At(frame, 152 + 31, 460), Marker) << "a marker on a proposal is drawn over it";
+  EXPECT_EQ(At(frame, 152 + 31, 460), ProposalTick) << "a proposal on a marker stays visible at its right end";
+  EXPECT_EQ(At(frame, 152 + 32 - 11, 460), Marker) << "and the marker beside it";
 
   Propose(session, false);
   ASSERT_TRUE(session.Frames(1));
