@@ -46,8 +46,15 @@ std::string WriteBmsText(const ChartContent& chart) {
   std::string text = "*---------------------- HEADER FIELD";
   text += LineEnd;
   text += std::string("#PLAYER 1") + LineEnd;
+  // Neutral values the chart maker edits; players warn without #TOTAL, and
+  // 160 is what they take for a chart of no playable notes.
+  text += std::string("#GENRE -") + LineEnd;
   text += "#TITLE " + chart.title + LineEnd;
+  text += std::string("#ARTIST -") + LineEnd;
   text += "#BPM " + BmsBpmText(chart.bpm100) + LineEnd;
+  text += std::string("#PLAYLEVEL 1") + LineEnd;
+  text += std::string("#RANK 2") + LineEnd;
+  text += std::string("#TOTAL 160") + LineEnd;
   if (base62) text += std::string("#BASE 62") + LineEnd;
   text += LineEnd;
   for (const ChartSound& sound : chart.sounds)

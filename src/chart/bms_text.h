@@ -14,8 +14,8 @@ std::optional<std::string> BmsNumberLabel(std::int32_t number, bool base62);
 // "120", "128.5", "133.33": the BPM without trailing zeros.
 std::string BmsBpmText(std::int32_t bpm100);
 
-// The chart as UTF-8 text with CR LF line ends: #PLAYER 1, #TITLE, #BPM,
-// #BASE 62 when asked, one #WAVxx line per sound, then for each measure that
+// The chart as UTF-8 text with CR LF line ends: #PLAYER 1, #GENRE, #TITLE,
+// #ARTIST, #BPM, #PLAYLEVEL, #RANK and #TOTAL, #BASE 62 when asked, one #WAVxx line per sound, then for each measure that
 // holds notes its BGM lines (channel 01), each at the fewest equal divisions
 // of the measure that place its notes exactly; notes that share a tick go on
 // as many lines as there are of them. Sounds and notes whose number two
