@@ -52,6 +52,26 @@ Case SharedTicks() {
   return c;
 }
 
+// The highest numbers of base 36 on the last measures of the marker range,
+// at the lowest BPM and the largest shift.
+Case FarAndHigh() {
+  Case c{"far_and_high", {}};
+  c.chart.title = "far";
+  c.chart.bpm100 = 3005;
+  c.chart.lengthTicks = 256 * 192;
+  ChartStem stem{"far.wav", 48, {}};
+  std::int32_t number = 1291;  // up to ZZ
+  for (const std::int32_t tick : {0, 5, 12, 191 * 192 + 7, 255 * 192 + 191}) {
+    char file[32];
+    std::snprintf(file, sizeof file, "far_%03d.ogg", number - 1291);
+    c.chart.sounds.push_back({number, file});
+    c.chart.bgmNotes.push_back({tick, number++});
+    stem.markerTicks.push_back(tick);
+  }
+  c.chart.stems.push_back(std::move(stem));
+  return c;
+}
+
 bool WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
@@ -79,7 +99,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: chart_cases FOLDER\n");
     return 2;
   }
-  for (const Case& c : {SharedTicks()}) {
+  for (const Case& c : {SharedTicks(), FarAndHigh()}) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / c.name;
     std::filesystem::create_directories(folder);
     const std::optional<std::string> bms = Utf8ToShiftJis(WriteBmsText(c.chart));
