@@ -48,9 +48,10 @@ TEST(BmsonContentOf, TheSoundIsOneStemCutAtItsMarkersAndNamedFromTheChartsFolder
 // Key J through the frame, in a test folder.
 class BmsonFileKey : public ::testing::Test {
  protected:
+  // `name` is appended to the folder's path as it is (a path would mend bytes that are not UTF-8).
   void Open(const std::string& name) {
     SoundClip clip = SoundLastingTicks(960);
-    clip.path = Utf8FromPath(folder_ / PathFromUtf8(name));
+    clip.path = Utf8FromPath(folder_) + "/" + name;
     session_.LoadSound(std::move(clip));
     session_.Editor().layout.markers[96] = 1;
     session_.Frames(1);
