@@ -7,6 +7,7 @@
 
 #include "editor/cursor_playback.h"
 #include "editor/bms_export.h"
+#include "editor/bmson_export.h"
 #include "editor/object_data.h"
 #include "editor/overlay_keys.h"
 #include "editor/preview.h"
@@ -221,6 +222,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::T)) SaveLayout(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
   if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
+  if (keys.FirstPress(key::J)) WriteBmsonFile(editor, services);
   return exportSawQuit;
 }
 

@@ -18,6 +18,8 @@ struct CommandLine {
   bool printMarkers = false;   // Export: list the marker ticks on stdout instead of writing slices
   OutputSettings output;  // Export: --format, --quality, --rate
   bool writeBms = false;  // Export: --bms, the chart beside the slices too
+  bool writeBmson = false;  // Export: --bmson[=FILE], the bmson chart of the whole sound too
+  std::string bmsonPath;    // Export: FILE of --bmson=FILE; empty: name.bmson beside the sound
   std::string error;      // Invalid: what was wrong
 };
 

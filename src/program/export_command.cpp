@@ -12,6 +12,7 @@
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
 #include "editor/bms_export.h"
+#include "editor/bmson_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/stale_slices.h"
@@ -130,6 +131,25 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
   return true;
 }
 
+// The bmson of the whole sound, to `fileName` (empty: beside the sound).
+// False when it was not written.
+bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err) {
+  if (fileName.empty()) fileName = BmsonFileName(editor.sound->path);
+  const BmsonWriteResult written = WriteBmsonChart(BmsonContentOf(editor, fileName), fileName);
+  switch (written.error) {
+    case BmsonWriteError::None:
+      std::fprintf(err, "morvelanii: wrote %s\n", fileName.c_str());
+      return true;
+    case BmsonWriteError::NotUtf8:
+      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", fileName.c_str());
+      return false;
+    case BmsonWriteError::CannotWrite:
+      std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), written.reason.c_str());
+      return false;
+  }
+  return false;
+}
+
 void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
   const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount, editor.output.Extension());
   if (stale.empty()) return;
@@ -207,7 +227,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   TellStaleFiles(editor, result.sliceTotal, err);
-  const bool chartWritten = !line.writeBms || WriteChart(editor, err);
+  const bool bmsWritten = !line.writeBms || WriteChart(editor, err);
+  const bool bmsonWritten = !line.writeBmson || WriteBmson(editor, line.bmsonPath, err);
+  const bool chartWritten = bmsWritten && bmsonWritten;
   if (result.failedCount > 0) {
     std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
                  result.sliceTotal, TerminalText(result.firstFailed).c_str(), result.firstReason.c_str());

@@ -396,6 +396,42 @@ TEST_F(CommandFixture, AFlacSoundIsNamedWithoutItsWholeExtensionAndSlicesAsItsWa
   EXPECT_EQ(TakeSlices(folder), fromWav);
 }
 
+// --bmson writes what J writes; given a file elsewhere, the chart names the
+// sound from its own folder; one it cannot write fails the command.
+TEST_F(CommandFixture, TheBmsonAsTheKeyWritesItOrToTheFileGiven) {
+  SliceEditor layout;
+  layout.layout.shift = 4;
+  for (int tick : {48, 100}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  session.Editor().layout = layout.layout;
+  session.Frames(1);
+  session.Answer(true);
+  session.Tap(key::J);
+  const std::vector<std::uint8_t> byKey = ReadFileBytes(folder / "loop.bmson");
+  ASSERT_FALSE(byKey.empty());
+  fs::remove(folder / "loop.bmson");
+
+  Captured run = RunExport({"--export", sound.string(), "--bmson"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(ReadFileBytes(folder / "loop.bmson"), byKey);
+  EXPECT_NE(run.text.find("wrote " + (folder / "loop.bmson").string() + "\n"), std::string::npos) << run.text;
+
+  fs::create_directory(folder / "charts");
+  const fs::path elsewhere = folder / "charts" / "song.bmson";
+  run = RunExport({"--export", sound.string(), "--bmson=" + elsewhere.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(elsewhere);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\"name\": \"../loop.wav\""), std::string::npos);
+
+  run = RunExport({"--export", sound.string(), "--bms", "--bmson=" + (folder / "charts").string()});
+  EXPECT_EQ(run.exitCode, 1) << run.text;
+  EXPECT_NE(run.text.find("could not write " + (folder / "charts").string() + ": "), std::string::npos) << run.text;
+  EXPECT_TRUE(fs::exists(folder / "loop.bms")) << "the other chart is still written";
+}
+
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
   SliceEditor layout;
   WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
