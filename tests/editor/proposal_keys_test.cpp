@@ -70,7 +70,7 @@ TEST(OnsetProposals, DRunsTheDetectionOnceAndShowsTheSnappedOnsets) {
   }
   session.WaitForOnsets();
   EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
-  EXPECT_EQ(session.Line(), "候補 10（統合 0）感度 0.010");
+  EXPECT_EQ(session.Line().rfind("候補 10（統合 0）感度 自動 0.", 0), 0u) << session.Line();
   // Hidden and shown again: the same analysis, nothing computed anew.
   session.Tap(key::D);
   EXPECT_EQ(session.Line(), "");
@@ -84,17 +84,30 @@ TEST(OnsetProposals, DRunsTheDetectionOnceAndShowsTheSnappedOnsets) {
   EXPECT_FALSE(session.Editor().proposals.visible);
 }
 
-TEST(OnsetProposals, FAndGStepTheSensitivityWithinItsList) {
+// The delta the line shows last, on the curve's 0..1 scale.
+double ShownDelta(const std::string& line) { return std::stod(line.substr(line.rfind(' ') + 1)); }
+
+TEST(OnsetProposals, FAndGStepTheSensitivityAroundTheSongsOwnDefault) {
   OnsetSession session;
   session.ShowOnsets();
+  const double chosen = session.Editor().proposals.pickedDelta;
+  EXPECT_GT(chosen, 0);
+  EXPECT_NEAR(ShownDelta(session.Line()), chosen, 0.0005);
+  // Each step a factor on what the default chose, within the list.
   const std::vector<std::pair<int, std::string>> steps = {
-      {key::F, "0.005"}, {key::F, "0.005"}, {key::G, "0.010"}, {key::G, "0.015"},
-      {key::G, "0.020"}, {key::G, "0.030"}, {key::G, "0.050"}, {key::G, "0.050"},
+      {key::F, "自動×0.7 "}, {key::F, "自動×0.5 "}, {key::F, "自動×0.35 "}, {key::F, "自動×0.35 "},
+      {key::G, "自動×0.5 "}, {key::G, "自動×0.7 "}, {key::G, "自動 "},     {key::G, "自動×1.4 "},
+      {key::G, "自動×2 "},   {key::G, "自動×2.8 "}, {key::G, "自動×2.8 "},
   };
   for (const auto& [code, shown] : steps) {
     session.Tap(code);
     const std::string line = session.Line();
-    EXPECT_EQ(line.substr(line.size() - 5), shown) << line;
+    const std::size_t at = line.find("感度 ");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(line.substr(at + std::string("感度 ").size(), shown.size()), shown) << line;
+    const double factor = Proposals::Sensitivities[static_cast<std::size_t>(session.Editor().proposals.sensitivity)];
+    EXPECT_DOUBLE_EQ(session.Editor().proposals.pickedDelta, chosen * factor);
+    EXPECT_NEAR(ShownDelta(line), chosen * factor, 0.0005) << line;
   }
   // The hits stand far above the floor: every sensitivity finds them.
   EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
@@ -152,7 +165,7 @@ TEST(OnsetProposals, NearbyOnsetsMergeOnACoarseGridButNotAtTheFinest) {
   OnsetSession session({1, 96, 101, 300});  // tick 1 starts at frame 0
   session.ShowOnsets();
   EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 300}));
-  EXPECT_EQ(session.Line(), "候補 2（統合 1）感度 0.010");
+  EXPECT_EQ(session.Line().rfind("候補 2（統合 1）感度 自動 0.", 0), 0u) << session.Line();
   session.Editor().grid = 192;
   session.Frames(1);
   EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 101, 300}));
