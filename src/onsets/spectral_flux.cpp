@@ -11,7 +11,10 @@
 namespace {
 
 constexpr int Bins = FluxCurve::Window / 2 + 1;
-constexpr float Compression = 1000.0f;
+constexpr float Compression = 10000.0f;
+constexpr double BandsPerOctave = 24;
+// The first hop whose window and whose reference two hops back lie inside the sound.
+constexpr std::int64_t FirstFluxHop = 2 + FluxCurve::Window / 2 / FluxCurve::Hop;
 // Magnitudes on the scale where a full-scale sine gives 1: 2 / the window's sum.
 constexpr float MagnitudeScale = 2.0f / (FluxCurve::Window / 2);
 
@@ -92,31 +95,58 @@ void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const st
     }
 }
 
-// log(1 + 1000·|X|) of every bin of every lane. Square roots of sums of
-// squares, so never of a negative number (this file is built without errno
-// for them, so the loop vectorises).
-void CompressedMagnitudes(const float* spectra, const std::array<float*, FourSpectra::Lanes>& out) {
+// The magnitudes of every bin of every lane, into mags[l][k]. Square roots
+// of sums of squares, so never of a negative number (this file is built
+// without errno for them, so the loop vectorises).
+void Magnitudes(const float* spectra, std::array<std::array<float, Bins>, FourSpectra::Lanes>& mags) {
   constexpr int Lanes = FourSpectra::Lanes;
   for (int k = 0; k < Bins; ++k) {
     const float* bin = spectra + k * 2 * Lanes;
-    for (int l = 0; l < Lanes; ++l) {
-      const float magnitude = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
-      out[l][k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
-    }
+    for (int l = 0; l < Lanes; ++l) mags[l][k] = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
   }
 }
 
-// In eight running sums, so that the additions vectorise (a fixed order: the
-// same result every run).
-float Sum(const std::array<float, Bins>& values) {
-  std::array<float, 8> lanes{};
-  int k = 0;
-  for (; k + 8 <= Bins; k += 8)
-    for (int j = 0; j < 8; ++j) lanes[j] += values[k + j];
-  float total = 0;
-  for (; k < Bins; ++k) total += values[k];
-  for (float lane : lanes) total += lane;
-  return total;
+// Bands a twenty-fourth of an octave wide from 40 Hz up, each at least one
+// bin: bins [edges[b], edges[b + 1]) make band b.
+std::vector<int> BandEdges(std::int32_t rate) {
+  std::vector<int> edges;
+  const double binHz = static_cast<double>(rate) / FluxCurve::Window;
+  int bin = std::max(1, static_cast<int>(std::lround(40.0 / binHz)));
+  edges.push_back(bin);
+  for (double hz = 40.0 * std::pow(2.0, 1.0 / BandsPerOctave); bin < Bins - 1; hz *= std::pow(2.0, 1.0 / BandsPerOctave)) {
+    const int next = std::min(Bins - 1, std::max(bin + 1, static_cast<int>(std::lround(hz / binHz))));
+    edges.push_back(next);
+    bin = next;
+  }
+  return edges;
+}
+
+// log(1 + 10000·mean |X|) of each band.
+void CompressedBands(const std::array<float, Bins>& mags, const std::vector<int>& edges, float* out) {
+  for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+    float sum = 0;
+    for (int k = edges[b]; k < edges[b + 1]; ++k) sum += mags[static_cast<std::size_t>(k)];
+    out[b] = FastLog(1.0f + Compression * MagnitudeScale * sum / static_cast<float>(edges[b + 1] - edges[b]));
+  }
+}
+
+// How much the bands grew against the spectrum two hops back, each against
+// the loudest of its neighbours there (a partial that wanders by vibrato
+// into the next band did not grow), summed per region of bands.
+void Growth(const float* now, const float* back, int bands, const std::vector<int>& regionOf, float* regions) {
+  for (int b = 0; b < bands; ++b) {
+    const float before = std::max({back[std::max(0, b - 1)], back[b], back[std::min(bands - 1, b + 1)]});
+    regions[regionOf[static_cast<std::size_t>(b)]] += std::max(0.0f, now[b] - before);
+  }
+}
+
+// The median of the values above nothing; 0 when there are none.
+float SoundingMedian(std::vector<float> values) {
+  std::erase_if(values, [](float v) { return v <= 0; });
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
 }
 
 // The peak level of each block (of the signal itself, or of its first
@@ -159,28 +189,61 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   constexpr int Lanes = FourSpectra::Lanes;
 
   static const std::array<float, FluxCurve::Window> window = HannWindow();
-  // The compressed magnitudes of the last six hops (a group of four and the two before it).
-  std::array<std::array<float, Bins>, 6> magnitudes{};
-  std::array<float, Bins> growth{};
+  const std::vector<int> edges = BandEdges(sound.sampleRate);
+  const int bands = static_cast<int>(edges.size()) - 1;
+  // The compressed bands of the last six hops (a group of four and the two before it).
+  std::vector<float> history(static_cast<std::size_t>(6 * bands), 0.0f);
+  const auto row = [&](std::int64_t n) { return history.data() + static_cast<std::size_t>(n % 6) * static_cast<std::size_t>(bands); };
+  std::array<std::array<float, Bins>, Lanes> mags{};
+  // The regions: below 250 Hz, to 2 kHz, to 6 kHz, above.
+  constexpr std::array<float, 3> regionEdges = {250, 2000, 6000};
+  constexpr int regionCount = static_cast<int>(regionEdges.size()) + 1;
+  std::vector<int> regionOf(static_cast<std::size_t>(bands));
+  for (int b = 0; b < bands; ++b) {
+    const float hz = static_cast<float>(edges[static_cast<std::size_t>(b)]) * static_cast<float>(sound.sampleRate) / FluxCurve::Window;
+    int r = 0;
+    while (r < regionCount - 1 && hz >= regionEdges[static_cast<std::size_t>(r)]) ++r;
+    regionOf[static_cast<std::size_t>(b)] = r;
+  }
+  std::vector<float> regionFlux(static_cast<std::size_t>(hops * regionCount), 0.0f);
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
-  float highest = 0;
   for (std::int64_t group = 0; group < hops; group += Lanes) {
     if (stop && (group & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
     WindowedFrames(mono, group * FluxCurve::Hop - FluxCurve::Window / 2, window, spectra.Input());
     spectra.Transform();
-    std::array<float*, Lanes> rows{};
-    for (int l = 0; l < Lanes; ++l) rows[l] = magnitudes[static_cast<std::size_t>((group + l) % 6)].data();
-    CompressedMagnitudes(spectra.Output(), rows);
+    Magnitudes(spectra.Output(), mags);
+    for (int l = 0; l < Lanes; ++l) CompressedBands(mags[static_cast<std::size_t>(l)], edges, row(group + l));
     for (int l = 0; l < Lanes && group + l < hops; ++l) {
       const std::int64_t n = group + l;
-      const std::array<float, Bins>& now = magnitudes[static_cast<std::size_t>(n % 6)];
-      const std::array<float, Bins>& back = magnitudes[static_cast<std::size_t>((n + 4) % 6)];  // n - 2
-      for (int k = 0; k < Bins; ++k) growth[k] = std::max(0.0f, now[k] - back[k]);
-      const float flux = n >= 2 ? Sum(growth) : 0.0f;
-      curve.values[static_cast<std::size_t>(n)] = flux;
-      highest = std::max(highest, flux);
+      // Windows reaching before the sound's start compare with silence there.
+      if (n >= FirstFluxHop) Growth(row(n), row(n + 4), bands, regionOf, regionFlux.data() + n * regionCount);  // n + 4: n - 2 in the ring
     }
     if (hopsDone && (group & 63) == 60) hopsDone->store(group + Lanes, std::memory_order_relaxed);
+  }
+  // Each region weighed by the inverse square root of its own ordinary
+  // level: a hat over a loud low mix counts nearly as much as the kick under
+  // it, and a region that is only noise does not take over (a full
+  // normalisation made ringing cymbals and reverb tails into onsets).
+  std::vector<float> median(static_cast<std::size_t>(regionCount), 0.0f);
+  for (int r = 0; r < regionCount; ++r) {
+    std::vector<float> column(static_cast<std::size_t>(hops));
+    for (std::int64_t n = 0; n < hops; ++n) column[static_cast<std::size_t>(n)] = regionFlux[static_cast<std::size_t>(n * regionCount + r)];
+    median[static_cast<std::size_t>(r)] = SoundingMedian(std::move(column));
+  }
+  // A region that holds next to nothing (a synthetic tone's empty top) is
+  // weighed as one at a tenth of the busiest, not by its own near-zero level.
+  const float floor = 0.1f * *std::max_element(median.begin(), median.end());
+  std::vector<float> weight(static_cast<std::size_t>(regionCount), 0.0f);
+  for (int r = 0; r < regionCount; ++r) {
+    const float level = std::max(median[static_cast<std::size_t>(r)], floor);
+    weight[static_cast<std::size_t>(r)] = level > 0 ? 1.0f / std::sqrt(level) : 0.0f;
+  }
+  float highest = 0;
+  for (std::int64_t n = 0; n < hops; ++n) {
+    float sum = 0;
+    for (int r = 0; r < regionCount; ++r) sum += regionFlux[static_cast<std::size_t>(n * regionCount + r)] * weight[static_cast<std::size_t>(r)];
+    curve.values[static_cast<std::size_t>(n)] = sum;
+    highest = std::max(highest, sum);
   }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
