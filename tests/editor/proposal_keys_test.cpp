@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,4 +171,41 @@ TEST(OnsetProposals, NearbyOnsetsMergeOnACoarseGridButNotAtTheFinest) {
   session.Frames(1);
   EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 101, 300}));
   EXPECT_EQ(session.Editor().proposals.merged, 0);
+}
+
+TEST(OnsetProposals, EachHitGetsTheLineWhoseCutFallsAtOrJustBeforeIt) {
+  // Hits sample-exactly on lines of 1/192, under shifts either way; at
+  // 1/16 the same on 1/16 lines. A hit a few ms before a line's cut belongs
+  // to the line before at 1/192 (that one keeps the attack), to the nearest at 1/16.
+  struct Case {
+    std::int32_t grid;
+    std::vector<std::int32_t> lines;  // the hits sit on these lines' cuts
+    double earlyMs;                   // and this much before them
+    std::vector<std::int32_t> proposed;
+  };
+  const std::vector<Case> cases = {
+      {192, {61, 131, 205, 288, 353, 470, 577}, 0, {61, 131, 205, 288, 353, 470, 577}},
+      {16, {48, 132, 204, 288, 360, 468, 576}, 0, {48, 132, 204, 288, 360, 468, 576}},
+      {192, {61, 131, 205, 288}, 4, {60, 130, 204, 287}},
+      {192, {61, 131, 205, 288}, 2.5, {60, 130, 204, 287}},
+      {16, {48, 132, 204, 288}, 4, {48, 132, 204, 288}},
+  };
+  for (std::int32_t shift : {-48, -4, 0, 13, 48})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", grid " << c.grid << ", early " << c.earlyMs);
+      std::vector<std::int64_t> hits;
+      for (std::int32_t line : c.lines)
+        hits.push_back(TickToSample({12000, shift, Rate}, line) - std::llround(c.earlyMs * Rate / 1000));
+      Session session;
+      session.LoadSound(HitSound(Rate, 2, Rate * 8, hits));
+      session.Editor().layout.shift = shift;
+      session.Editor().grid = c.grid;
+      session.Frames(2);
+      session.Tap(key::D);
+      for (int i = 0; i < 20000 && !session.Editor().proposals.analysisDone; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        session.Frames(1);
+      }
+      EXPECT_EQ(session.Editor().proposals.ticks, c.proposed);
+    }
 }

@@ -152,3 +152,32 @@ TEST(OnsetDetection, HeldNotesGiveAtMostTheirOwnStart) {
     for (std::int64_t frame : found) EXPECT_NEAR(static_cast<double>(frame) / rate, start, 0.010) << frame;
   }
 }
+
+TEST(OnsetDetection, AFlamOrAStrumIsOneOnsetAtItsFirstStroke) {
+  constexpr std::int32_t rate = 44100;
+  const auto ms = [](double m) { return static_cast<std::int64_t>(m * rate / 1000); };
+  // Strokes (ms after the first) and their levels: a grace note before the
+  // main stroke, and six strings rising one after another.
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, double>> strokes;
+  } cases[] = {
+      {"flam 15 ms", {{0, 0.05}, {15, 0.5}}},
+      {"flam 25 ms", {{0, 0.04}, {25, 0.5}}},
+      {"flam 35 ms", {{0, 0.06}, {35, 0.5}}},
+      {"strum", {{0, 0.05}, {6, 0.08}, {12, 0.12}, {18, 0.2}, {24, 0.3}, {30, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t first = ms(300);
+    SoundClip sound = MakeEmptySound(rate, ms(900), 16, 1);
+    for (const auto& [at, level] : c.strokes) {
+      const SoundClip stroke = HitSound(rate, 1, ms(900), {first + ms(at)}, level);
+      for (std::size_t i = 0; i < sound.entries.size(); i += 2) sound.entries[i] += stroke.entries[i];
+    }
+    const FluxCurve curve = ComputeSpectralFlux(sound);
+    const std::vector<std::int64_t> found = PickOnsets(curve, AutoDelta(curve, 1.0));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(found[0]), static_cast<double>(first), static_cast<double>(ms(4)));
+  }
+}
