@@ -8,6 +8,7 @@
 #include "onset_songs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +33,8 @@ struct Start {
   double tick;
   std::int32_t line16;
   double offsetSeconds = 0;
+  int channel = -1, key = 0, velocity = 0;  // the MIDI note that starts it; -1: a sample
+  double latencySeconds = 0;                // from the note-on to where its sound rises
 };
 
 struct SongTruth {
@@ -55,7 +58,7 @@ double SecondsOf(const SongTruth& song, double ticks) { return ticks * 125.0 / s
 // attack, or loses at most its first millisecond).
 bool WriteSongTruth(const SongTruth& song, const std::string& base) {
   std::vector<std::pair<double, std::int32_t>> starts;  // seconds, 1/16 line
-  for (const Start& s : song.starts) starts.push_back({SecondsOf(song, s.tick) + s.offsetSeconds, s.line16});
+  for (const Start& s : song.starts) starts.push_back({SecondsOf(song, s.tick) + s.offsetSeconds + s.latencySeconds, s.line16});
   std::sort(starts.begin(), starts.end());
   const TickGrid grid = GridOf(song);
   const double shiftTicks = std::floor(song.originTicks / 12 + 0.5) * 12;
@@ -105,7 +108,7 @@ struct MidiSong {
     const double lateTicks = late * truth.bpm100 / 125.0;
     events.push_back({Midi(at + lateTicks), {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)}});
     events.push_back({Midi(at + lateTicks + length), {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), 0}});
-    if (start) truth.starts.push_back({truth.originTicks + at, line, late});
+    if (start) truth.starts.push_back({truth.originTicks + at, line, late, channel, key, velocity});
   }
   std::vector<std::uint8_t> Bytes() {
     const std::uint32_t micros = static_cast<std::uint32_t>(std::lround(6e9 / truth.bpm100));
@@ -132,6 +135,39 @@ struct MidiSong {
     return file;
   }
 };
+
+// Probe velocities: the note's own to the nearest ten.
+int ProbeVelocity(int velocity) { return std::clamp((velocity + 5) / 10 * 10, 10, 127); }
+
+// Each distinct note that starts the song (channel, key, velocity to the
+// nearest ten) alone, 3 s apart from 1 s on, with the song's own programs
+// and settings: where its rendering rises is the note's latency.
+std::vector<std::uint8_t> ProbeBytes(const MidiSong& song, std::vector<std::array<int, 3>>& probes) {
+  std::set<std::array<int, 3>> distinct;
+  for (const Start& s : song.truth.starts)
+    if (s.channel >= 0) distinct.insert({s.channel, s.key, ProbeVelocity(s.velocity)});
+  probes.assign(distinct.begin(), distinct.end());
+  MidiSong probe{{song.truth.bpm100, song.truth.rate, 0, {}}, {}, std::mt19937(1)};
+  for (const Event& e : song.events)
+    if (e.tick == 0 && (e.bytes[0] & 0xF0) != 0x90) probe.events.push_back(e);  // programs and the settings at the start
+  const double ticksPerSecond = song.truth.bpm100 / 125.0;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const auto [channel, key, velocity] = probes[i];
+    probe.Note((1.0 + 3.0 * static_cast<double>(i)) * ticksPerSecond, 0, channel, key, velocity, 0.3 * ticksPerSecond, 0, false);
+  }
+  return probe.Bytes();
+}
+
+// The song's note starts before their latency is known: BPM × 100, rate,
+// origin; then per start its tick, 1/16 line, offset, channel, key, velocity.
+bool WriteNotes(const SongTruth& song, const std::string& base) {
+  std::ofstream out(base + ".notes");
+  out.precision(10);
+  out << song.bpm100 << " " << song.rate << " " << song.originTicks << "\n";
+  for (const Start& s : song.starts)
+    out << s.tick << " " << s.line16 << " " << s.offsetSeconds << " " << s.channel << " " << s.key << " " << s.velocity << "\n";
+  return static_cast<bool>(out);
+}
 
 MidiSong NewSong(int bpm, int rate, double originTicks, unsigned seed) {
   MidiSong song{{bpm * 100, rate, originTicks, {}}, {}, std::mt19937(seed)};
@@ -362,7 +398,11 @@ int MakeHardSongs(const std::string& dir, const std::string& samples44, const st
   for (auto [name, song] : {std::pair{"hard_ballad", Ballad()}, std::pair{"hard_strings", Strings()}, std::pair{"hard_band", Band()},
                             std::pair{"hard_strums", Strums()}}) {
     const std::string base = dir + "/" + name;
-    if (!WriteWholeFile(base + ".mid", song.Bytes()).Ok() || !WriteSongTruth(song.truth, base)) return 1;
+    std::vector<std::array<int, 3>> probes;
+    const std::vector<std::uint8_t> probe = ProbeBytes(song, probes);
+    if (!WriteWholeFile(base + ".mid", song.Bytes()).Ok() || !WriteWholeFile(base + ".probe.mid", probe).Ok() ||
+        !WriteNotes(song.truth, base))
+      return 1;
     std::ofstream(base + ".rate") << song.truth.rate << "\n";
   }
   if (!SwungKit(dir, samples44) || !DenseHats(dir, samples48)) {
@@ -388,4 +428,33 @@ int MakeWet(const std::string& wav, double leadSeconds) {
     }
   (void)leadSeconds;
   return WriteWav(c, wav).Ok() ? 0 : 1;
+}
+
+int WriteRenderedTruth(const std::string& base) {
+  std::ifstream notes(base + ".notes");
+  SongTruth song{};
+  if (!(notes >> song.bpm100 >> song.rate >> song.originTicks)) return 1;
+  for (Start s{}; notes >> s.tick >> s.line16 >> s.offsetSeconds >> s.channel >> s.key >> s.velocity;) song.starts.push_back(s);
+  std::set<std::array<int, 3>> distinct;
+  for (const Start& s : song.starts) distinct.insert({s.channel, s.key, ProbeVelocity(s.velocity)});
+  const std::vector<std::array<int, 3>> probes(distinct.begin(), distinct.end());
+  const std::optional<Sample> render = ReadSample(base + ".probe.wav");
+  if (!render) return 1;
+  // Each probe's rise: the first frame above a twentieth of its peak and
+  // four times the level just before it (a previous probe's reverb).
+  std::map<std::array<int, 3>, double> latency;
+  const auto& m = render->mono;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const auto at = static_cast<std::size_t>((1.0 + 3.0 * static_cast<double>(i)) * song.rate);
+    const std::size_t end = std::min(m.size(), at + static_cast<std::size_t>(song.rate));
+    if (at >= end) return 1;
+    float peak = 0, before = 0;
+    for (std::size_t f = at; f < end; ++f) peak = std::max(peak, std::fabs(m[f]));
+    for (std::size_t f = at - static_cast<std::size_t>(song.rate / 20); f < at; ++f) before = std::max(before, std::fabs(m[f]));
+    std::size_t f = at;
+    while (f < end && std::fabs(m[f]) < std::max(peak / 20, 4 * before)) ++f;
+    latency[probes[i]] = static_cast<double>(f - at) / song.rate;
+  }
+  for (Start& s : song.starts) s.latencySeconds = latency[{s.channel, s.key, ProbeVelocity(s.velocity)}];
+  return WriteSongTruth(song, base) ? 0 : 1;
 }

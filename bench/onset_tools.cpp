@@ -6,6 +6,7 @@
 //   onset_tools midi DIR            midi_*.mid with .onsets and .grid (render them with fluidsynth)
 //   onset_tools hard DIR KIT44 KIT48 the harder songs (see onset_songs.h)
 //   onset_tools wet WAV             noise under a render, in place
+//   onset_tools truth BASE          the truth of a rendered song from BASE.notes and BASE.probe.wav
 //   onset_tools ours WAV [DELTA]    our onsets in seconds, one a line (DELTA: auto, autoF or a number)
 //   onset_tools chart BASE DETECTED truth found matched30 matched10 lines16 corrections16 lines192 corrections192
 //   onset_tools score TRUTH_BASE DETECTED [TOLERANCE_MS]
@@ -434,6 +435,7 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "ours") return Ours(args[1], args.size() > 2 ? args[2] : "auto");
   if (args.size() == 4 && args[0] == "hard") return MakeHardSongs(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == "wet") return MakeWet(args[1], 0);
+  if (args.size() == 2 && args[0] == "truth") return WriteRenderedTruth(args[1]);
   if (args.size() == 2 && args[0] == "curve") {
     const SoundLoadResult loaded = LoadSound(args[1]);
     if (!loaded.clip) return 1;
