@@ -47,38 +47,122 @@ void MixFrames(const std::int32_t* entries, std::int64_t frames, float scale, fl
   }
 }
 
-// The mean of the channels, scaled to -1..1 (value form: entry 2k holds sample k).
-std::vector<float> MonoMix(const SoundClip& sound) {
-  const int channels = sound.channels;
-  // Only frames whose every entry is there (a record may hold fewer than it says).
-  const std::int64_t frames = std::min<std::int64_t>(
-      sound.FrameCount(), static_cast<std::int64_t>(sound.entries.size()) / (2 * channels));
-  std::vector<float> mono(static_cast<std::size_t>(std::max<std::int64_t>(sound.FrameCount(), 0)));
-  if (frames <= 0) return mono;
-  const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
-  const std::int32_t* entries = sound.entries.data();
-  if (channels == 1)
-    MixFrames<1>(entries, frames, scale, mono.data());
-  else if (channels == 2)
-    MixFrames<2>(entries, frames, scale, mono.data());
-  else
-    for (std::int64_t f = 0; f < frames; ++f) {
-      std::int32_t sum = 0;
-      for (int c = 0; c < channels; ++c) sum += entries[(f * channels + c) * 2];
-      mono[static_cast<std::size_t>(f)] = static_cast<float>(sum) * scale;
+// The peak level of each block (of the signal itself, or of its first
+// difference, where an attack's clicks stand above low tones), falling by at
+// most 1/e in its release time: a low tone's zero crossings leave no dips, a
+// hit still rises within a block.
+struct EnvelopeFollower {
+  float release;  // the factor per block
+  float level = 0;
+  float previous = 0;
+  void Block(const float* x, bool difference, std::vector<float>& out) {
+    float peak = 0;
+    for (int i = 0; i < FluxCurve::EnvelopeBlock; ++i) {
+      peak = std::max(peak, std::fabs(difference ? x[i] - previous : x[i]));
+      previous = x[i];
     }
-  return mono;
-}
+    level = std::max(peak, level * release);
+    out.push_back(level);
+  }
+};
 
-// The window over mono[start + l·Hop, start + l·Hop + Window) into lane l of
-// the interleaved input, for the four lanes; zeros outside the sound.
-void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
+// The mean of the channels, scaled to -1..1, mixed a stretch at a time as
+// the windows move on (the whole sound's mix would be a quarter of its
+// record again, faulted in and zeroed for nothing), and the envelopes of
+// each block as it is mixed.
+class MonoStream {
+ public:
+  static constexpr std::int64_t Span = 3 * FluxCurve::Hop + FluxCurve::Window;  // what a group of windows reads
+  MonoStream(const SoundClip& sound, FluxCurve& curve)
+      : sound_(sound),
+        curve_(curve),
+        total_(std::max<std::int64_t>(sound.FrameCount(), 0)),
+        // Only frames whose every entry is there (a record may hold fewer than it says).
+        complete_(std::clamp<std::int64_t>(static_cast<std::int64_t>(sound.entries.size()) / (2 * sound.channels), 0, total_)),
+        buffer_(static_cast<std::size_t>(Stretch + Span + FluxCurve::EnvelopeBlock)),
+        level_{Release(sound.sampleRate, 0.050f)},
+        attack_{Release(sound.sampleRate, 0.020f)} {
+    curve_.envelope.reserve(static_cast<std::size_t>(total_ / FluxCurve::EnvelopeBlock));
+    curve_.attackEnvelope.reserve(static_cast<std::size_t>(total_ / FluxCurve::EnvelopeBlock));
+  }
+  std::int64_t Frames() const { return total_; }
+  // Frames [first, first + Span), all inside the sound: buffer position of `first`.
+  const float* At(std::int64_t first) {
+    Reach(first, first + Span);
+    return buffer_.data() + (first - base_);
+  }
+  // Frame f of the sound (0 outside it), once frames up to `first` + Span are asked for.
+  float Frame(std::int64_t first, std::int64_t f) {
+    Reach(std::max<std::int64_t>(0, first), std::min(total_, first + Span));
+    return f >= 0 && f < total_ ? buffer_[static_cast<std::size_t>(f - base_)] : 0.0f;
+  }
+  // The envelopes of the rest of the sound.
+  void Finish() {
+    while (mixed_ < total_) Reach(mixed_, std::min(total_, mixed_ + Stretch));
+  }
+
+ private:
+  static constexpr std::int64_t Stretch = 1 << 16;
+  static float Release(std::int32_t rate, float seconds) {
+    return std::exp(-static_cast<float>(FluxCurve::EnvelopeBlock) / (seconds * static_cast<float>(rate)));
+  }
+  // Mixes on until [from, to) is in the buffer; from only grows.
+  void Reach(std::int64_t from, std::int64_t to) {
+    if (to <= mixed_) return;
+    if (to - base_ > static_cast<std::int64_t>(buffer_.size())) {
+      // Keep what the windows and the envelopes still need.
+      const std::int64_t keep = std::min(from, enveloped_);
+      std::copy(buffer_.begin() + (keep - base_), buffer_.begin() + (mixed_ - base_), buffer_.begin());
+      base_ = keep;
+    }
+    const std::int64_t end = std::min({total_, base_ + static_cast<std::int64_t>(buffer_.size()), std::max(to, mixed_ + Stretch)});
+    Mix(mixed_, std::min(end, complete_));
+    std::fill(buffer_.begin() + (std::min(std::max(mixed_, complete_), end) - base_), buffer_.begin() + (end - base_), 0.0f);
+    mixed_ = end;
+    for (; enveloped_ + FluxCurve::EnvelopeBlock <= mixed_; enveloped_ += FluxCurve::EnvelopeBlock) {
+      const float* x = buffer_.data() + (enveloped_ - base_);
+      level_.Block(x, false, curve_.envelope);
+      attack_.Block(x, true, curve_.attackEnvelope);
+    }
+  }
+  void Mix(std::int64_t from, std::int64_t to) {
+    if (to <= from) return;
+    const int channels = sound_.channels;
+    const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+    const std::int32_t* entries = sound_.entries.data() + from * channels * 2;
+    float* out = buffer_.data() + (from - base_);
+    if (channels == 1)
+      MixFrames<1>(entries, to - from, scale, out);
+    else if (channels == 2)
+      MixFrames<2>(entries, to - from, scale, out);
+    else
+      for (std::int64_t f = 0; f < to - from; ++f) {
+        std::int32_t sum = 0;
+        for (int c = 0; c < channels; ++c) sum += entries[(f * channels + c) * 2];
+        out[f] = static_cast<float>(sum) * scale;
+      }
+  }
+
+  const SoundClip& sound_;
+  FluxCurve& curve_;
+  std::int64_t total_;
+  std::int64_t complete_;
+  std::vector<float> buffer_;
+  std::int64_t base_ = 0;       // the frame buffer_[0] holds
+  std::int64_t mixed_ = 0;      // frames before it are mixed
+  std::int64_t enveloped_ = 0;  // and before it in the envelopes
+  EnvelopeFollower level_;
+  EnvelopeFollower attack_;
+};
+
+// The window over frames [start + l·Hop, start + l·Hop + Window) into lane l
+// of the interleaved input, for the four lanes; zeros outside the sound.
+void WindowedFrames(MonoStream& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
                     float* input) {
   constexpr int Lanes = FourSpectra::Lanes;
   constexpr int Hop = FluxCurve::Hop;
-  const auto frames = static_cast<std::int64_t>(mono.size());
-  if (start >= 0 && start + (Lanes - 1) * Hop + FluxCurve::Window <= frames) {
-    const float* at = mono.data() + start;
+  if (start >= 0 && start + MonoStream::Span <= mono.Frames()) {
+    const float* at = mono.At(start);
     for (int i = 0; i < FluxCurve::Window; ++i) {
       const float w = window[i];
       input[i * Lanes + 0] = at[i] * w;
@@ -89,20 +173,18 @@ void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const st
     return;
   }
   for (int l = 0; l < Lanes; ++l)
-    for (int i = 0; i < FluxCurve::Window; ++i) {
-      const std::int64_t f = start + l * Hop + i;
-      input[i * Lanes + l] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
-    }
+    for (int i = 0; i < FluxCurve::Window; ++i) input[i * Lanes + l] = mono.Frame(start, start + l * Hop + i) * window[i];
 }
 
-// The magnitudes of every bin of every lane, into mags[l][k]. Square roots
-// of sums of squares, so never of a negative number (this file is built
-// without errno for them, so the loop vectorises).
-void Magnitudes(const float* spectra, std::array<std::array<float, Bins>, FourSpectra::Lanes>& mags) {
+// The magnitudes of every bin of every lane, lane-interleaved as the
+// spectra: mags[k * 4 + l]. Square roots of sums of squares, so never of a
+// negative number (this file is built without errno for them, so the loop
+// vectorises).
+void Magnitudes(const float* spectra, std::array<float, Bins * FourSpectra::Lanes>& mags) {
   constexpr int Lanes = FourSpectra::Lanes;
   for (int k = 0; k < Bins; ++k) {
     const float* bin = spectra + k * 2 * Lanes;
-    for (int l = 0; l < Lanes; ++l) mags[l][k] = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
+    for (int l = 0; l < Lanes; ++l) mags[k * Lanes + l] = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
   }
 }
 
@@ -121,22 +203,35 @@ std::vector<int> BandEdges(std::int32_t rate) {
   return edges;
 }
 
-// log(1 + 10000·mean |X|) of each band.
-void CompressedBands(const std::array<float, Bins>& mags, const std::vector<int>& edges, float* out) {
-  for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
-    float sum = 0;
-    for (int k = edges[b]; k < edges[b + 1]; ++k) sum += mags[static_cast<std::size_t>(k)];
-    out[b] = FastLog(1.0f + Compression * MagnitudeScale * sum / static_cast<float>(edges[b + 1] - edges[b]));
+// log(1 + 10000·mean |X|) of each band, for the four lanes at once: into
+// rows[l][b]. The logarithms in one plain pass, so that they vectorise.
+void CompressedBands(const std::array<float, Bins * FourSpectra::Lanes>& mags, const std::vector<int>& edges,
+                     const std::array<float*, FourSpectra::Lanes>& rows, std::vector<float>& scratch) {
+  constexpr int Lanes = FourSpectra::Lanes;
+  const std::size_t bands = edges.size() - 1;
+  scratch.resize(bands * Lanes);
+  for (std::size_t b = 0; b < bands; ++b) {
+    std::array<float, Lanes> sum{};
+    for (int k = edges[b]; k < edges[b + 1]; ++k)
+      for (int l = 0; l < Lanes; ++l) sum[l] += mags[static_cast<std::size_t>(k * Lanes + l)];
+    const float scale = Compression * MagnitudeScale / static_cast<float>(edges[b + 1] - edges[b]);
+    for (int l = 0; l < Lanes; ++l) scratch[b * Lanes + l] = 1.0f + scale * sum[l];
   }
+  for (float& x : scratch) x = FastLog(x);
+  for (std::size_t b = 0; b < bands; ++b)
+    for (int l = 0; l < Lanes; ++l) rows[l][b] = scratch[b * Lanes + l];
 }
 
 // How much the bands grew against the spectrum two hops back, each against
 // the loudest of its neighbours there (a partial that wanders by vibrato
-// into the next band did not grow), summed per region of bands.
-void Growth(const float* now, const float* back, int bands, const std::vector<int>& regionOf, float* regions) {
-  for (int b = 0; b < bands; ++b) {
-    const float before = std::max({back[std::max(0, b - 1)], back[b], back[std::min(bands - 1, b + 1)]});
-    regions[regionOf[static_cast<std::size_t>(b)]] += std::max(0.0f, now[b] - before);
+// into the next band did not grow), summed per region: bands
+// [regionStart[r], regionStart[r + 1]). Rows have a 0 on either side.
+void Growth(const float* now, const float* back, const std::vector<int>& regionStart, float* regions) {
+  for (std::size_t r = 0; r + 1 < regionStart.size(); ++r) {
+    float total = 0;
+    for (int b = regionStart[r]; b < regionStart[r + 1]; ++b)
+      total += std::max(0.0f, now[b] - std::max({back[b - 1], back[b], back[b + 1]}));
+    regions[r] = total;
   }
 }
 
@@ -149,29 +244,6 @@ float SoundingMedian(std::vector<float> values) {
   return *middle;
 }
 
-// The peak level of each block (of the signal itself, or of its first
-// difference, where an attack's clicks stand above low tones), falling by at
-// most 1/e in `releaseSeconds`: a low tone's zero crossings leave no dips, a
-// hit still rises within a block.
-std::vector<float> Envelope(const std::vector<float>& mono, std::int32_t rate, float releaseSeconds, bool difference) {
-  constexpr std::size_t block = FluxCurve::EnvelopeBlock;
-  const float release = std::exp(-static_cast<float>(block) / (releaseSeconds * static_cast<float>(rate)));
-  std::vector<float> envelope(mono.size() / block);
-  float level = 0;
-  float previous = 0;
-  for (std::size_t b = 0; b < envelope.size(); ++b) {
-    float peak = 0;
-    for (std::size_t i = 0; i < block; ++i) {
-      const float x = mono[b * block + i];
-      peak = std::max(peak, std::fabs(difference ? x - previous : x));
-      previous = x;
-    }
-    level = std::max(peak, level * release);
-    envelope[b] = level;
-  }
-  return envelope;
-}
-
 }  // namespace
 
 std::int64_t FluxHopCount(std::int64_t frames) { return frames <= 0 ? 0 : (frames - 1) / FluxCurve::Hop + 1; }
@@ -181,9 +253,8 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   FluxCurve curve;
   curve.sampleRate = sound.sampleRate;
   if (sound.channels <= 0 || sound.bitsPerSample != 16 || sound.sampleRate <= 0) return curve;
-  const std::vector<float> mono = MonoMix(sound);
-  const auto frames = static_cast<std::int64_t>(mono.size());
-  const std::int64_t hops = FluxHopCount(frames);
+  MonoStream mono(sound, curve);
+  const std::int64_t hops = FluxHopCount(mono.Frames());
   FourSpectra spectra(FluxCurve::Window);
   if (!spectra.Ok()) return curve;
   constexpr int Lanes = FourSpectra::Lanes;
@@ -191,20 +262,23 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   static const std::array<float, FluxCurve::Window> window = HannWindow();
   const std::vector<int> edges = BandEdges(sound.sampleRate);
   const int bands = static_cast<int>(edges.size()) - 1;
-  // The compressed bands of the last six hops (a group of four and the two before it).
-  std::vector<float> history(static_cast<std::size_t>(6 * bands), 0.0f);
-  const auto row = [&](std::int64_t n) { return history.data() + static_cast<std::size_t>(n % 6) * static_cast<std::size_t>(bands); };
-  std::array<std::array<float, Bins>, Lanes> mags{};
-  // The regions: below 250 Hz, to 2 kHz, to 6 kHz, above.
+  // The compressed bands of the last six hops (a group of four and the two
+  // before it), each row with a 0 before and after its bands.
+  const auto stride = static_cast<std::size_t>(bands + 2);
+  std::vector<float> history(6 * stride, 0.0f);
+  const auto row = [&](std::int64_t n) { return history.data() + static_cast<std::size_t>(n % 6) * stride + 1; };
+  std::array<float, Bins * Lanes> mags{};
+  std::vector<float> scratch;
+  // The regions: below 250 Hz, to 2 kHz, to 6 kHz, above; bands ascend.
   constexpr std::array<float, 3> regionEdges = {250, 2000, 6000};
   constexpr int regionCount = static_cast<int>(regionEdges.size()) + 1;
-  std::vector<int> regionOf(static_cast<std::size_t>(bands));
-  for (int b = 0; b < bands; ++b) {
-    const float hz = static_cast<float>(edges[static_cast<std::size_t>(b)]) * static_cast<float>(sound.sampleRate) / FluxCurve::Window;
-    int r = 0;
-    while (r < regionCount - 1 && hz >= regionEdges[static_cast<std::size_t>(r)]) ++r;
-    regionOf[static_cast<std::size_t>(b)] = r;
+  std::vector<int> regionStart = {0};
+  for (float hz : regionEdges) {
+    int b = regionStart.back();
+    while (b < bands && static_cast<float>(edges[static_cast<std::size_t>(b)]) * static_cast<float>(sound.sampleRate) / FluxCurve::Window < hz) ++b;
+    regionStart.push_back(b);
   }
+  regionStart.push_back(bands);
   std::vector<float> regionFlux(static_cast<std::size_t>(hops * regionCount), 0.0f);
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
   for (std::int64_t group = 0; group < hops; group += Lanes) {
@@ -212,11 +286,11 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
     WindowedFrames(mono, group * FluxCurve::Hop - FluxCurve::Window / 2, window, spectra.Input());
     spectra.Transform();
     Magnitudes(spectra.Output(), mags);
-    for (int l = 0; l < Lanes; ++l) CompressedBands(mags[static_cast<std::size_t>(l)], edges, row(group + l));
+    CompressedBands(mags, edges, {row(group), row(group + 1), row(group + 2), row(group + 3)}, scratch);
     for (int l = 0; l < Lanes && group + l < hops; ++l) {
       const std::int64_t n = group + l;
       // Windows reaching before the sound's start compare with silence there.
-      if (n >= FirstFluxHop) Growth(row(n), row(n + 4), bands, regionOf, regionFlux.data() + n * regionCount);  // n + 4: n - 2 in the ring
+      if (n >= FirstFluxHop) Growth(row(n), row(n + 4), regionStart, regionFlux.data() + n * regionCount);  // n + 4: n - 2 in the ring
     }
     if (hopsDone && (group & 63) == 60) hopsDone->store(group + Lanes, std::memory_order_relaxed);
   }
@@ -247,8 +321,7 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
-  curve.envelope = Envelope(mono, sound.sampleRate, 0.050f, false);
-  curve.attackEnvelope = Envelope(mono, sound.sampleRate, 0.020f, true);
+  mono.Finish();
   if (hopsDone) hopsDone->store(hops, std::memory_order_relaxed);
   return curve;
 }
