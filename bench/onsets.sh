@@ -12,14 +12,14 @@
 #     ±30 and ±10 ms, and the chart maker's figure: the corrections after
 #     snapping to the song's 1/16 and 1/192 lines (lines missing a marker plus
 #     markers on lines without a note start) against the markers placed by hand.
-#   - the detection time per minute of stereo: ours as a whole process, 9 runs
-#     (the best and the median), beside aubioonset.
+#   - the detection time per minute of stereo: ours as the whole --onsets
+#     command, 9 runs (the best and the median), beside aubioonset.
 # Run by ./bench.sh; alone: bench/onsets.sh [BUILD_DIR]. Writes BUILD_DIR/onsets.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-bench}
 tools=$out/onset_tools
-[ -x "$tools" ] || cmake --build "$out" --target onset_tools -j8 >/dev/null
+[ -x "$tools" ] && [ -x "$out/morvelanii" ] || cmake --build "$out" --target onset_tools morvelanii -j8 >/dev/null
 set_dir=$out/onset-set
 small_soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
@@ -34,7 +34,7 @@ done
 # The harder set. The drum samples as WAV at each song's rate.
 mkdir -p "$set_dir/kit44" "$set_dir/kit48"
 while read -r name file; do
-  sox "$drumkits/ColomboAcousticDrumkit/$file.flac" -b 16 -r 44100 "$set_dir/kit44/$name.wav"
+  sox -D "$drumkits/ColomboAcousticDrumkit/$file.flac" -b 16 -r 44100 "$set_dir/kit44/$name.wav"  # -D: no dither, the same set every run
 done <<'EOF'
 kick bassdrum-4mics-br-stereo-normal3
 kick_soft bassdrum-4mics-br-stereo-soft2
@@ -46,7 +46,7 @@ hat2 hihat-closed-4
 hat_open hihat-open-4
 EOF
 while read -r name file; do
-  sox "$drumkits/Millo_MultiLayered3/$file.flac" -b 16 -r 48000 "$set_dir/kit48/$name.wav"
+  sox -D "$drumkits/Millo_MultiLayered3/$file.flac" -b 16 -r 48000 "$set_dir/kit48/$name.wav"
 done <<'EOF'
 bd bd_02
 sd sd_04
@@ -122,8 +122,8 @@ done
 for f in $factors; do chart_set "ours_$f" "$tools" ours {} "auto$f"; done
 for m in $methods; do chart_set "aubio_$m" aubioonset -i {} -O "$m"; done
 
-# Time per minute of stereo: ours as a whole process on one core (reading the
-# WAV included), 9 runs; aubioonset likewise (its best of 3).
+# Time per minute of stereo: ours as the whole --onsets command on one core
+# (reading the WAV included), 9 runs; aubioonset likewise (its best of 3).
 long=$set_dir/long.wav
 sox $(ls "$set_dir"/drums_*.wav) "$long"
 minutes=$(echo "$(soxi -D "$long") / 60" | bc -l)
@@ -135,7 +135,7 @@ process_ms() {  # runs COMMAND... N times: the per-minute figures, sorted
     echo "($e - $s) / 1000000 / $minutes" | bc -l
   done | sort -g
 }
-mapfile -t ours_runs < <(process_ms 9 "$tools" ours "$long" auto)
+mapfile -t ours_runs < <(process_ms 9 "$out/morvelanii" --export "$long" --onsets --print-markers)
 ours_best=${ours_runs[0]}
 ours_median=${ours_runs[4]}
 read -r inproc_ms _ fft_ms < <(taskset -c 0 "$tools" speed "$long" 5)
@@ -197,8 +197,8 @@ table=$out/onsets.md
   echo
   echo "| detection time per minute of 44.1 kHz stereo, one core | ms |"
   echo "|---|---|"
-  printf '| ours as a whole process (reading the WAV included), best of 9 | %.1f |\n' "$ours_best"
-  printf '| ours as a whole process, median of 9 | %.1f |\n' "$ours_median"
+  printf '| ours: `morvelanii --export --onsets --print-markers`, the whole process, best of 9 | %.1f |\n' "$ours_best"
+  printf '| the same, median of 9 | %.1f |\n' "$ours_median"
   printf '| ours in process (flux + picking + timing), median of 5 | %.1f |\n' "$inproc_ms"
   printf '| of which kissfft alone (the same 1024-point transforms) | %.1f |\n' "$fft_ms"
   printf '| aubioonset -O hfc (process, reading the WAV included) | %.1f |\n' "$aubio_hfc_ms"
