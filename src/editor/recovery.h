@@ -34,7 +34,7 @@ struct SessionSettings {
   bool columnWaveform = false;
   bool metronome = false;
   OutputFormat outputFormat = OutputFormat::Wav;
-  std::int32_t sensitivity = 1;
+  std::int32_t sensitivity = Proposals::DefaultSensitivity;
 
   bool operator==(const SessionSettings&) const = default;
 };

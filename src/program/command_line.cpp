@@ -74,7 +74,7 @@ std::optional<std::optional<CommandLine>> TakeProposalOption(const std::vector<s
   const auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
   const std::optional<CommandLine> accepted;
   if (arg == "--onsets" || arg.rfind("--onsets=", 0) == 0) {
-    line.onsetSensitivity = 0.01;
+    line.onsetSensitivity = 0;
     const std::string given = arg.size() > 9 ? arg.substr(9) : "";
     if (arg.size() > 9 && (!PlainDecimal(given, line.onsetSensitivity) || line.onsetSensitivity <= 0 ||
                            line.onsetSensitivity >= 1))
@@ -257,7 +257,8 @@ std::string UsageText() {
          "  --bmson[=FILE]        also write name.bmson (or FILE), a bmson chart that plays the whole\n"
          "                        sound cut at its markers (no slice files needed)\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
-         "                        found at sensitivity D (default 0.01; 0.005 finds more, 0.05 fewer)\n"
+         "                        found at sensitivity D (default: the one that fits the sound;\n"
+         "                        0.005 finds more, 0.05 fewer)\n"
          "  --midi FILE           propose the notes of a MIDI file (SMF type 0 or 1); with --export\n"
          "                        they become markers\n"
          "  --bpm X               the BPM for --export (default: the save file's, else 120)\n"

@@ -175,7 +175,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   // layout then starts from the editor's defaults.
   OpenedSound sound = OpenSound(line.soundPath);
   if (!sound.file) return RefuseSound(line.soundPath, sound.refusal, err);
-  const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
+  const bool placesMarkers = line.onsetSensitivity >= 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
   const bool missing = saved.error != SaveFileError::TooShort && saved.file.error == std::errc::no_such_file_or_directory;

@@ -397,7 +397,8 @@ TEST(RecoveryCopy, ASessionOutOfItsRangesIsNoSession) {
       {"a silence cut between steps", {12, 48, -31, true, true, false, OutputFormat::Ogg, 3}},
       {"a silence cut above -24", {12, 48, -18, true, true, false, OutputFormat::Ogg, 3}},
       {"a fifth output format", {12, 48, -30, true, true, false, static_cast<OutputFormat>(4), 3}},
-      {"a sensitivity past the list", {12, 48, -30, true, true, false, OutputFormat::Ogg, 6}},
+      {"a sensitivity past the list",
+       {12, 48, -30, true, true, false, OutputFormat::Ogg, static_cast<std::int32_t>(Proposals::Sensitivities.size())}},
   };
   for (const auto& c : cases) EXPECT_FALSE(ParseSessionBytes(SessionBytes(c.session))) << c.what;
   std::vector<std::uint8_t> flag = SessionBytes(fine);
