@@ -4,7 +4,11 @@
 // times the detection.
 //   onset_tools make DIR            drums_*.wav with .onsets (seconds) and .grid (BPM x 100, then 1/16 ticks)
 //   onset_tools midi DIR            midi_*.mid with .onsets and .grid (render them with fluidsynth)
-//   onset_tools ours WAV [DELTA]    our onsets in seconds, one a line
+//   onset_tools hard DIR KIT44 KIT48 the harder songs (see onset_songs.h)
+//   onset_tools wet WAV             noise under a render, in place
+//   onset_tools truth BASE          the truth of a rendered song from BASE.notes and BASE.probe.wav
+//   onset_tools ours WAV [DELTA]    our onsets in seconds, one a line (DELTA: auto, autoF or a number)
+//   onset_tools chart BASE DETECTED truth found matched30 matched10 lines16 corrections16 lines192 corrections192
 //   onset_tools score TRUTH_BASE DETECTED [TOLERANCE_MS]
 //                                    truth detected matched error_sum_ms grid_truth grid_detected grid_matched
 //   onset_tools speed WAV RUNS      ms per minute of the sound (median) of the detection, the onsets
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "onset_songs.h"
 #include "onsets/four_spectra.h"
 
 #include "base/byte_file.h"
@@ -305,10 +310,14 @@ std::vector<double> ReadNumbers(const std::string& file) {
   return values;
 }
 
-int Ours(const std::string& wav, double delta) {
+// `delta` from "auto" or "autoF" (the song's own delta times F), else as given.
+int Ours(const std::string& wav, const std::string& delta) {
   const SoundLoadResult loaded = LoadSound(wav);
   if (!loaded.clip) return 1;
-  for (std::int64_t frame : PickOnsets(ComputeSpectralFlux(*loaded.clip), delta))
+  const FluxCurve curve = ComputeSpectralFlux(*loaded.clip);
+  const double d = delta.rfind("auto", 0) == 0 ? AutoDelta(curve, delta.size() > 4 ? std::atof(delta.c_str() + 4) : 1.0)
+                                              : std::atof(delta.c_str());
+  for (std::int64_t frame : PickOnsets(curve, d))
     std::printf("%.6f\n", static_cast<double>(frame) / loaded.clip->sampleRate);
   return 0;
 }
@@ -346,6 +355,46 @@ int Score(const std::string& base, const std::string& detectedFile, double toler
   return 0;
 }
 
+// The chart maker's figures on a harder song: matches at ±30 and ±10 ms, and
+// the corrections after snapping to the song's 1/16 and 1/192 lines (lines
+// missing a marker plus markers on lines without a note start).
+//   truth found matched30 matched10 lines16 corrections16 lines192 corrections192
+int Chart(const std::string& base, const std::string& detectedFile) {
+  const std::vector<double> truth = ReadNumbers(base + ".onsets");
+  const std::vector<double> found = ReadNumbers(detectedFile);
+  const auto matched = [&](double toleranceMs) {
+    std::vector<bool> used(found.size(), false);
+    int m = 0;
+    for (double t : truth) {
+      int best = -1;
+      for (std::size_t i = 0; i < found.size(); ++i)
+        if (!used[i] && std::fabs(found[i] - t) * 1000 <= toleranceMs && (best < 0 || std::fabs(found[i] - t) < std::fabs(found[best] - t)))
+          best = static_cast<int>(i);
+      if (best >= 0) used[static_cast<std::size_t>(best)] = true, ++m;
+    }
+    return m;
+  };
+  const std::vector<double> grid = ReadNumbers(base + ".grid");
+  if (grid.size() < 3) return 1;
+  const TickGrid tickGrid{static_cast<std::int32_t>(grid[0]), static_cast<std::int32_t>(grid[1]), static_cast<std::int32_t>(grid[2])};
+  std::vector<std::int64_t> frames;
+  for (double s : found) frames.push_back(std::llround(s * tickGrid.sampleRate));
+  const auto corrections = [&](int division, const std::string& file) {
+    std::set<int> lines;
+    for (double t : ReadNumbers(file)) lines.insert(static_cast<int>(t));
+    std::set<int> proposed;
+    for (std::int32_t t : SnapOnsets(frames, tickGrid, division, MarkerEnd + 1).ticks) proposed.insert(t);
+    int c = 0;
+    for (int t : lines) c += proposed.count(t) == 0 ? 1 : 0;
+    for (int t : proposed) c += lines.count(t) == 0 ? 1 : 0;
+    return std::pair{static_cast<int>(lines.size()), c};
+  };
+  const auto [l16, c16] = corrections(16, base + ".lines16");
+  const auto [l192, c192] = corrections(192, base + ".lines192");
+  std::printf("%zu %zu %d %d %d %d %d %d\n", truth.size(), found.size(), matched(30), matched(10), l16, c16, l192, c192);
+  return 0;
+}
+
 int Speed(const std::string& wav, int runs) {
   const SoundLoadResult loaded = LoadSound(wav);
   if (!loaded.clip) return 1;
@@ -353,7 +402,8 @@ int Speed(const std::string& wav, int runs) {
   std::size_t count = 0;
   for (int r = 0; r < runs; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    count = PickOnsets(ComputeSpectralFlux(*loaded.clip), 0.01).size();
+    const FluxCurve curve = ComputeSpectralFlux(*loaded.clip);
+    count = PickOnsets(curve, AutoDelta(curve, 1.0)).size();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
@@ -382,7 +432,20 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "make") return Make(args[1]);
   if (args.size() == 2 && args[0] == "midi") return MakeMidi(args[1]);
-  if (args.size() >= 2 && args[0] == "ours") return Ours(args[1], args.size() > 2 ? std::atof(args[2].c_str()) : 0.01);
+  if (args.size() >= 2 && args[0] == "ours") return Ours(args[1], args.size() > 2 ? args[2] : "auto");
+  if (args.size() == 4 && args[0] == "hard") return MakeHardSongs(args[1], args[2], args[3]);
+  if (args.size() == 2 && args[0] == "wet") return MakeWet(args[1], 0);
+  if (args.size() == 2 && args[0] == "truth") return WriteRenderedTruth(args[1]);
+  if (args.size() == 2 && args[0] == "curve") {
+    const SoundLoadResult loaded = LoadSound(args[1]);
+    if (!loaded.clip) return 1;
+    const FluxCurve curve = ComputeSpectralFlux(*loaded.clip);
+    std::printf("# level %.5f auto %.5f\n", NoveltyLevel(curve), AutoDelta(curve, 1.0));
+    for (std::size_t n = 0; n < curve.values.size(); ++n)
+      std::printf("%.4f %.5f\n", static_cast<double>(n) * FluxCurve::Hop / curve.sampleRate, curve.values[n]);
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "chart") return Chart(args[1], args[2]);
   if (args.size() >= 3 && args[0] == "score") return Score(args[1], args[2], args.size() > 3 ? std::atof(args[3].c_str()) : 5.0);
   if (args.size() == 3 && args[0] == "speed") return Speed(args[1], std::atoi(args[2].c_str()));
   std::fprintf(stderr, "usage: onset_tools make DIR | midi DIR | ours WAV [DELTA] | score BASE DETECTED [MS] | speed WAV RUNS\n");

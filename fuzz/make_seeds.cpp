@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets: small valid and near-valid
 // inputs of each kind, made here so that no binary file is kept in the tree.
-// Usage: make_seeds FOLDER  (creates FOLDER/wav, ogg, save, clipboard, frames)
+// Usage: make_seeds FOLDER  (creates FOLDER/wav, ogg, encoded, save, clipboard, frames, midi)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/encoded_fixtures.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/midi_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
@@ -95,6 +96,22 @@ int main(int argc, char** argv) {
   Bytes cut = OggStream(2, 8000, 4000);
   cut.resize(cut.size() * 2 / 3);
   Write(ogg, "cut.ogg", cut);
+
+  const auto encoded = root / "encoded";
+  std::vector<std::int32_t> ints;
+  for (int i = 0; i < 600; ++i) ints.push_back(static_cast<std::int32_t>(std::lround(3000 * std::sin(i * 0.05))));
+  Write(encoded, "stereo16.flac", EncodeFlac(2, 44100, 16, ints));
+  Write(encoded, "mono24.flac", EncodeFlac(1, 48000, 24, ints));
+  Write(encoded, "stereo16.aiff", FormAiff("AIFF", {{"COMM", CommonBody(2, 300, 16, 44100)}, {"SSND", SoundBody(Bytes(1200, 0x21))}}));
+  Write(encoded, "float.aifc",
+        FormAiff("AIFC", {{"COMM", CommonBody(1, 40, 32, 22050, "fl32")}, {"SSND", SoundBody(Bytes(160, 0x3E), 4)}}));
+  // An MPEG-1 layer III frame header (128 kbit/s, 44.1 kHz) over zeros, and an ID3 tag before it.
+  Bytes frame = {0xFF, 0xFB, 0x90, 0x64};
+  frame.resize(417 * 3, 0);
+  Write(encoded, "frames.mp3", frame);
+  Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+  tagged.insert(tagged.end(), frame.begin(), frame.end());
+  Write(encoded, "tagged.mp3", tagged);
 
   const auto save = root / "save";
   Write(save, "default.mvl", SaveFile(120, 0, 40, -4, {}));

@@ -107,6 +107,21 @@ index_versions() {
   [ ${#vs[@]} -eq 0 ] || printf '%s\n' "${vs[@]}"
 }
 
+# A mirror may lack an upstream tarball's detached signature (.asc), which apt-get
+# source then fails on: every other file of the source, each checked against the
+# index's hash, and a mark that unpack must not look for the signature.
+fetch_without_signatures() {
+  local pkg=$1 v=$2 dir=$3 uri name hash
+  rm -rf "$dir"; mkdir -p "$dir"
+  apt-get "${apt_opts[@]}" -qq source --print-uris --only-source "$pkg=$v" | grep "^'" | grep -q . || return 1
+  while read -r uri name _ hash; do
+    uri=${uri//\'/}
+    case $name in *.asc) continue ;; esac
+    /usr/lib/apt/apt-helper download-file "$uri" "$dir/$name" "$hash" || return 1
+  done < <(apt-get "${apt_opts[@]}" -qq source --print-uris --only-source "$pkg=$v" | grep "^'")
+  touch "$dir/.unsigned-upstream"
+}
+
 # The newest version whose files the archive still serves (an index can name a version
 # whose files are gone), downloaded into sources/<pkg>_<version>/ and pinned.
 fetch_source() {
@@ -118,7 +133,8 @@ fetch_source() {
       tmp=$dir.part
       rm -rf "$tmp"; mkdir -p "$tmp"
       if ! (cd "$tmp" && apt-get "${apt_opts[@]}" -qq source --download-only --only-source "$pkg=$v") \
-           >"$root/sources/$pkg.fetch.log" 2>&1; then
+           >"$root/sources/$pkg.fetch.log" 2>&1 &&
+         ! fetch_without_signatures "$pkg" "$v" "$tmp" >>"$root/sources/$pkg.fetch.log" 2>&1; then
         rm -rf "$tmp"
         say "$pkg $v cannot be downloaded, trying an older one: $(grep -m1 '^E:' "$root/sources/$pkg.fetch.log" || true)"
         continue
@@ -173,7 +189,9 @@ unpack() {
   dsc=$(ls "$root/sources/${pkg}_$v"/*.dsc)
   rm -rf "$work/src/$pkg"
   mkdir -p "$work/src"
-  dpkg-source -x "$dsc" "$work/src/$pkg" >"$work/$pkg.unpack.log" 2>&1 || fail "unpacking $pkg" "$work/$pkg.unpack.log"
+  local check=()
+  [ ! -f "$root/sources/${pkg}_$v/.unsigned-upstream" ] || check=(--no-check)  # hashes checked at download
+  dpkg-source "${check[@]}" -x "$dsc" "$work/src/$pkg" >"$work/$pkg.unpack.log" 2>&1 || fail "unpacking $pkg" "$work/$pkg.unpack.log"
 }
 
 # The prefix a build with the caller's `manifest` lands in (its hash names it).

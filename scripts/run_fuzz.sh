@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg save_file clipboard frame_keys midi_file)
+[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg load_encoded save_file clipboard frame_keys midi_file)
 
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -20,7 +20,7 @@ rm -rf "$out/seeds"
 "$out/make_seeds" "$out/seeds"
 seed_folder() {
   case $1 in
-    load_wav) echo wav ;; load_ogg) echo ogg ;; save_file) echo save ;;
+    load_wav) echo wav ;; load_ogg) echo ogg ;; load_encoded) echo encoded ;; save_file) echo save ;;
     clipboard) echo clipboard ;; frame_keys) echo frames ;; midi_file) echo midi ;;
   esac
 }

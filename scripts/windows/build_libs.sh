@@ -11,7 +11,7 @@ toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
 sysroot=/usr/$triplet
 root=${MORVELAN_WIN_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/morvelanii/win64-libs}
-sources=(libogg libvorbis libsoxr kissfft freetype libsdl2 libpng1.6 googletest)
+sources=(libogg libvorbis libsoxr kissfft freetype libsdl2 libpng1.6 googletest flac mpg123)
 
 say() { printf 'build_libs: %s\n' "$*" >&2; }
 
@@ -65,6 +65,23 @@ cmake_build() {
   say "built $pkg in $((SECONDS - t0)) s"
 }
 
+# configure_build PKG CONFIGURE_ARGS...  (autotools, for a library without a CMake build)
+configure_build() {
+  local pkg=$1; shift
+  local src=$work/src/$pkg log=$work/$pkg.log t0=$SECONDS
+  say "building $pkg $(cat "$root/sources/$pkg.version")"
+  unpack "$pkg"
+  {
+    cd "$src" &&
+    ./configure --host=$triplet --prefix="$prefix" --libdir="$prefix/lib" \
+      --enable-static --disable-shared "$@" &&
+    make -j "$ncpu" &&
+    make install &&
+    cd - >/dev/null
+  } >"$log" 2>&1 || fail "building $pkg" "$log"
+  say "built $pkg in $((SECONDS - t0)) s"
+}
+
 # zlib is the system's static archive, copied in so that the prefix alone is searched for it
 cp "$sysroot/lib/libz.a" "$prefix/lib/"
 cp "$sysroot/include/zlib.h" "$sysroot/include/zconf.h" "$prefix/include/"
@@ -111,6 +128,11 @@ cmake_build libpng1.6 \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 cmake_build libsdl2 \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF -DSDL_SYSTEM_ICONV=OFF
+# FLAC sounds: the library only (no Ogg FLAC, no programs, no C++ wrapper)
+cmake_build flac -DWITH_OGG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DBUILD_CXXLIBS=OFF \
+  -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
+# MP3 sounds: the decoder library only, with its run-time choice of SIMD code
+configure_build mpg123 --disable-components --enable-libmpg123 --with-cpu=x86-64 --disable-modules
 cmake_build googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 # Static only: an import library here would quietly make the program need a DLL.
@@ -118,7 +140,7 @@ if find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) | grep -q .; then
   say "shared libraries were installed:"; find "$prefix" \( -name '*.dll' -o -name '*.dll.a' \) >&2
   exit 1
 fi
-for mod in zlib ogg vorbis vorbisfile vorbisenc soxr kissfft-simd freetype2 libpng sdl2 gtest gtest_main gmock; do
+for mod in zlib ogg vorbis vorbisfile vorbisenc soxr kissfft-simd freetype2 libpng sdl2 gtest gtest_main gmock flac libmpg123; do
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= pkg-config --static --exists --print-errors "$mod" ||
     { say "pkg-config cannot use $mod from the prefix"; exit 1; }
 done

@@ -64,7 +64,7 @@ std::string EnglishText(Outcome outcome, const OutcomeFacts& facts) {
     case Outcome::NumbersPastZz: return "#BASE 62: its WAV numbers pass ZZ";
     case Outcome::NumbersPastBase62: return "its WAV numbers pass zz (3843), the highest that base 62 spells";
     case Outcome::StaleSlicesRemain:
-      return FormatText("%d files of an earlier, longer export remain (not deleted), the first ", facts.count) +
+      return FormatText("%d files of an earlier export remain (not deleted), the first ", facts.count) +
              facts.name;
   }
   return "";

@@ -7,6 +7,7 @@
 
 #include "editor/cursor_playback.h"
 #include "editor/bms_export.h"
+#include "editor/bmson_export.h"
 #include "editor/object_data.h"
 #include "editor/overlay_keys.h"
 #include "editor/preview.h"
@@ -65,7 +66,8 @@ void PaintKey(SliceEditor& editor, KeyboardInput& keys) {
   if (held && editor.paintArm != PaintArm::Done && editor.paintArm != PaintArm::Blocked) {
     if (InMarkerRange(editor.cursor)) {
       std::uint8_t& marker = editor.layout.markers[editor.cursor];
-      if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 ? 1 : 0;
+      // Position 0 cannot be erased: a stroke from there sets.
+      if (editor.paintArm == PaintArm::Toggle) editor.paintValue = marker == 0 || editor.cursor == 0 ? 1 : 0;
       marker = editor.paintValue != 0 ? 1 : 0;
     }
     editor.paintArm = PaintArm::Done;
@@ -220,6 +222,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::T)) SaveLayout(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
   if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
+  if (keys.FirstPress(key::J)) WriteBmsonFile(editor, services);
   return exportSawQuit;
 }
 

@@ -30,11 +30,15 @@ void SettleProposals(SliceEditor& editor) {
     derived = MidiTicks(proposals, editor.lengthTicks);
   } else if (proposals.analysisDone) {
     if (proposals.pickedAt != proposals.sensitivity) {
-      proposals.onsetFrames = PickOnsets(proposals.analysis->Curve(), proposals.Sensitivity());
+      proposals.pickedDelta = AutoDelta(proposals.analysis->Curve(), proposals.Sensitivity());
+      proposals.onsetFrames = PickOnsets(proposals.analysis->Curve(), proposals.pickedDelta);
       proposals.pickedAt = proposals.sensitivity;
     }
     derived = SnapOnsets(proposals.onsetFrames, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
   }
+  const bool onsetsShown = proposals.visible && proposals.source == Proposals::Source::Onsets && proposals.analysisDone;
+  proposals.lateMarkers = onsetsShown ? LateMarkers(editor.layout.markers, proposals.onsetFrames, editor.SoundTickGrid())
+                                      : std::vector<std::int32_t>{};
   proposals.ticks = std::move(derived.ticks);
   proposals.merged = derived.merged;
 }

@@ -56,6 +56,7 @@ struct SliceEditor {
   Proposals proposals;          // D F G H N: markers the sound's onsets or a MIDI file suggest
   bool helpShown = false;                 // F1: the page of every key is over the editor
   std::optional<ValueEntry> entry;        // F2 / F3 / F4: a value being typed
+  bool recoveryOfferDue = false;          // a sound just opened: ask about its copy once its screen is shown
   std::optional<SliceLayout> keptLayout;  // as last saved, loaded or opened with: the end keeps a copy when it differs
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }

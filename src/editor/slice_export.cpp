@@ -110,6 +110,6 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
   }
   if (result.stopped) return true;
   TellExportEnd(result.failedCount == 0 ? DoneNotice(editor, result) : FailureNotice(result), editor.sound->path,
-                result.sliceTotal, services);
+                result.sliceTotal, editor.output.Extension(), services);
   return false;
 }

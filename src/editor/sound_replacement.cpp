@@ -16,8 +16,11 @@ const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "ファイルを開けませんでした。";
     case SoundLoadError::NotRegularFile: return "通常のファイルではありません。";
-    case SoundLoadError::UnknownFormat: return "WAVでもOgg Vorbisでもないようです。";
+    case SoundLoadError::UnknownFormat: return "WAV・Ogg Vorbis・FLAC・AIFF・MP3のどれでもないようです。";
     case SoundLoadError::OggRefused: return "Ogg Vorbisとして読めませんでした。";
+    case SoundLoadError::FlacRefused: return "FLACとして読めませんでした。";
+    case SoundLoadError::Mp3Refused: return "MP3として読めませんでした。";
+    case SoundLoadError::MissingAiffChunk: return "COMM チャンクか SSND チャンクが見つかりません。";
     case SoundLoadError::MissingFormatChunk: return "fmt チャンクが見つかりません。";
     case SoundLoadError::MissingDataChunk: return "data チャンクが見つかりません。";
     case SoundLoadError::BadFormat: return "チャンネル数・ビット数・サンプリングレートが不正です。";
@@ -65,5 +68,5 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   ProbeSaveFile(editor);
   // The markers on screen are still the last sound's: say that this one has its own.
   if (editor.savedDataExists) ShowStatus(editor, services, OwnSaveFileText());
-  if (!sameSound) OfferRecoveryCopy(editor, services);
+  if (!sameSound) PrepareRecoveryOffer(editor);
 }

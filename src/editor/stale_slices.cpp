@@ -13,9 +13,14 @@
 
 namespace {
 
+struct SliceName {
+  int number = 0;
+  std::string extension;  // "wav" or "ogg"
+};
+
 // The slice number of `name` when it is exactly "<prefix>NNN.wav" or ".ogg"
 // as "%03d" writes NNN.
-std::optional<int> SliceNumberOf(const std::string& name, const std::string& prefix) {
+std::optional<SliceName> SliceNameOf(const std::string& name, const std::string& prefix) {
   if (name.size() < prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const std::string extension = name.substr(name.size() - 4);
   if (extension != ".wav" && extension != ".ogg") return std::nullopt;
@@ -24,12 +29,12 @@ std::optional<int> SliceNumberOf(const std::string& name, const std::string& pre
     return std::nullopt;
   const int number = std::stoi(digits);
   if (FormatText("%03d", number) != digits) return std::nullopt;
-  return number;
+  return SliceName{number, extension.substr(1)};
 }
 
 }  // namespace
 
-std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int sliceCount) {
+std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int sliceCount, const std::string& extension) {
   namespace fs = std::filesystem;
   const fs::path base = PathFromUtf8(SoundPathBase(soundPath));
   const std::string prefix = Utf8FromPath(base.filename()) + "_";
@@ -38,8 +43,8 @@ std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int slice
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     // The name first: the other files of a folder cost no look at their type.
-    const std::optional<int> number = SliceNumberOf(Utf8FromPath(entry->path().filename()), prefix);
-    if (!number || *number < sliceCount) continue;
+    const std::optional<SliceName> slice = SliceNameOf(Utf8FromPath(entry->path().filename()), prefix);
+    if (!slice || (slice->extension == extension && slice->number < sliceCount)) continue;
     std::error_code statusError;
     if (!fs::is_regular_file(entry->symlink_status(statusError)) || statusError) continue;
     stale.push_back(Utf8FromPath(base.parent_path() / entry->path().filename()));
@@ -48,9 +53,9 @@ std::vector<std::string> StaleSliceFiles(const std::string& soundPath, int slice
   return stale;
 }
 
-void TellExportEnd(const std::string& notice, const std::string& soundPath, int sliceCount,
+void TellExportEnd(const std::string& notice, const std::string& soundPath, int sliceCount, const std::string& extension,
                    EditorServices& services) {
-  const std::vector<std::string> stale = StaleSliceFiles(soundPath, sliceCount);
+  const std::vector<std::string> stale = StaleSliceFiles(soundPath, sliceCount, extension);
   if (stale.empty()) {
     services.Tell(notice);
     return;

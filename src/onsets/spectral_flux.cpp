@@ -11,7 +11,10 @@
 namespace {
 
 constexpr int Bins = FluxCurve::Window / 2 + 1;
-constexpr float Compression = 1000.0f;
+constexpr float Compression = 10000.0f;
+constexpr double BandsPerOctave = 24;
+// The first hop whose window and whose reference two hops back lie inside the sound.
+constexpr std::int64_t FirstFluxHop = 2 + FluxCurve::Window / 2 / FluxCurve::Hop;
 // Magnitudes on the scale where a full-scale sine gives 1: 2 / the window's sum.
 constexpr float MagnitudeScale = 2.0f / (FluxCurve::Window / 2);
 
@@ -44,38 +47,122 @@ void MixFrames(const std::int32_t* entries, std::int64_t frames, float scale, fl
   }
 }
 
-// The mean of the channels, scaled to -1..1 (value form: entry 2k holds sample k).
-std::vector<float> MonoMix(const SoundClip& sound) {
-  const int channels = sound.channels;
-  // Only frames whose every entry is there (a record may hold fewer than it says).
-  const std::int64_t frames = std::min<std::int64_t>(
-      sound.FrameCount(), static_cast<std::int64_t>(sound.entries.size()) / (2 * channels));
-  std::vector<float> mono(static_cast<std::size_t>(std::max<std::int64_t>(sound.FrameCount(), 0)));
-  if (frames <= 0) return mono;
-  const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
-  const std::int32_t* entries = sound.entries.data();
-  if (channels == 1)
-    MixFrames<1>(entries, frames, scale, mono.data());
-  else if (channels == 2)
-    MixFrames<2>(entries, frames, scale, mono.data());
-  else
-    for (std::int64_t f = 0; f < frames; ++f) {
-      std::int32_t sum = 0;
-      for (int c = 0; c < channels; ++c) sum += entries[(f * channels + c) * 2];
-      mono[static_cast<std::size_t>(f)] = static_cast<float>(sum) * scale;
+// The peak level of each block (of the signal itself, or of its first
+// difference, where an attack's clicks stand above low tones), falling by at
+// most 1/e in its release time: a low tone's zero crossings leave no dips, a
+// hit still rises within a block.
+struct EnvelopeFollower {
+  float release;  // the factor per block
+  float level = 0;
+  float previous = 0;
+  void Block(const float* x, bool difference, std::vector<float>& out) {
+    float peak = 0;
+    for (int i = 0; i < FluxCurve::EnvelopeBlock; ++i) {
+      peak = std::max(peak, std::fabs(difference ? x[i] - previous : x[i]));
+      previous = x[i];
     }
-  return mono;
-}
+    level = std::max(peak, level * release);
+    out.push_back(level);
+  }
+};
 
-// The window over mono[start + l·Hop, start + l·Hop + Window) into lane l of
-// the interleaved input, for the four lanes; zeros outside the sound.
-void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
+// The mean of the channels, scaled to -1..1, mixed a stretch at a time as
+// the windows move on (the whole sound's mix would be a quarter of its
+// record again, faulted in and zeroed for nothing), and the envelopes of
+// each block as it is mixed.
+class MonoStream {
+ public:
+  static constexpr std::int64_t Span = 3 * FluxCurve::Hop + FluxCurve::Window;  // what a group of windows reads
+  MonoStream(const SoundClip& sound, FluxCurve& curve)
+      : sound_(sound),
+        curve_(curve),
+        total_(std::max<std::int64_t>(sound.FrameCount(), 0)),
+        // Only frames whose every entry is there (a record may hold fewer than it says).
+        complete_(std::clamp<std::int64_t>(static_cast<std::int64_t>(sound.entries.size()) / (2 * sound.channels), 0, total_)),
+        buffer_(static_cast<std::size_t>(Stretch + Span + FluxCurve::EnvelopeBlock)),
+        level_{Release(sound.sampleRate, 0.050f)},
+        attack_{Release(sound.sampleRate, 0.020f)} {
+    curve_.envelope.reserve(static_cast<std::size_t>(total_ / FluxCurve::EnvelopeBlock));
+    curve_.attackEnvelope.reserve(static_cast<std::size_t>(total_ / FluxCurve::EnvelopeBlock));
+  }
+  std::int64_t Frames() const { return total_; }
+  // Frames [first, first + Span), all inside the sound: buffer position of `first`.
+  const float* At(std::int64_t first) {
+    Reach(first, first + Span);
+    return buffer_.data() + (first - base_);
+  }
+  // Frame f of the sound (0 outside it), once frames up to `first` + Span are asked for.
+  float Frame(std::int64_t first, std::int64_t f) {
+    Reach(std::max<std::int64_t>(0, first), std::min(total_, first + Span));
+    return f >= 0 && f < total_ ? buffer_[static_cast<std::size_t>(f - base_)] : 0.0f;
+  }
+  // The envelopes of the rest of the sound.
+  void Finish() {
+    while (mixed_ < total_) Reach(mixed_, std::min(total_, mixed_ + Stretch));
+  }
+
+ private:
+  static constexpr std::int64_t Stretch = 1 << 16;
+  static float Release(std::int32_t rate, float seconds) {
+    return std::exp(-static_cast<float>(FluxCurve::EnvelopeBlock) / (seconds * static_cast<float>(rate)));
+  }
+  // Mixes on until [from, to) is in the buffer; from only grows.
+  void Reach(std::int64_t from, std::int64_t to) {
+    if (to <= mixed_) return;
+    if (to - base_ > static_cast<std::int64_t>(buffer_.size())) {
+      // Keep what the windows and the envelopes still need.
+      const std::int64_t keep = std::min(from, enveloped_);
+      std::copy(buffer_.begin() + (keep - base_), buffer_.begin() + (mixed_ - base_), buffer_.begin());
+      base_ = keep;
+    }
+    const std::int64_t end = std::min({total_, base_ + static_cast<std::int64_t>(buffer_.size()), std::max(to, mixed_ + Stretch)});
+    Mix(mixed_, std::min(end, complete_));
+    std::fill(buffer_.begin() + (std::min(std::max(mixed_, complete_), end) - base_), buffer_.begin() + (end - base_), 0.0f);
+    mixed_ = end;
+    for (; enveloped_ + FluxCurve::EnvelopeBlock <= mixed_; enveloped_ += FluxCurve::EnvelopeBlock) {
+      const float* x = buffer_.data() + (enveloped_ - base_);
+      level_.Block(x, false, curve_.envelope);
+      attack_.Block(x, true, curve_.attackEnvelope);
+    }
+  }
+  void Mix(std::int64_t from, std::int64_t to) {
+    if (to <= from) return;
+    const int channels = sound_.channels;
+    const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+    const std::int32_t* entries = sound_.entries.data() + from * channels * 2;
+    float* out = buffer_.data() + (from - base_);
+    if (channels == 1)
+      MixFrames<1>(entries, to - from, scale, out);
+    else if (channels == 2)
+      MixFrames<2>(entries, to - from, scale, out);
+    else
+      for (std::int64_t f = 0; f < to - from; ++f) {
+        std::int32_t sum = 0;
+        for (int c = 0; c < channels; ++c) sum += entries[(f * channels + c) * 2];
+        out[f] = static_cast<float>(sum) * scale;
+      }
+  }
+
+  const SoundClip& sound_;
+  FluxCurve& curve_;
+  std::int64_t total_;
+  std::int64_t complete_;
+  std::vector<float> buffer_;
+  std::int64_t base_ = 0;       // the frame buffer_[0] holds
+  std::int64_t mixed_ = 0;      // frames before it are mixed
+  std::int64_t enveloped_ = 0;  // and before it in the envelopes
+  EnvelopeFollower level_;
+  EnvelopeFollower attack_;
+};
+
+// The window over frames [start + l·Hop, start + l·Hop + Window) into lane l
+// of the interleaved input, for the four lanes; zeros outside the sound.
+void WindowedFrames(MonoStream& mono, std::int64_t start, const std::array<float, FluxCurve::Window>& window,
                     float* input) {
   constexpr int Lanes = FourSpectra::Lanes;
   constexpr int Hop = FluxCurve::Hop;
-  const auto frames = static_cast<std::int64_t>(mono.size());
-  if (start >= 0 && start + (Lanes - 1) * Hop + FluxCurve::Window <= frames) {
-    const float* at = mono.data() + start;
+  if (start >= 0 && start + MonoStream::Span <= mono.Frames()) {
+    const float* at = mono.At(start);
     for (int i = 0; i < FluxCurve::Window; ++i) {
       const float w = window[i];
       input[i * Lanes + 0] = at[i] * w;
@@ -86,60 +173,75 @@ void WindowedFrames(const std::vector<float>& mono, std::int64_t start, const st
     return;
   }
   for (int l = 0; l < Lanes; ++l)
-    for (int i = 0; i < FluxCurve::Window; ++i) {
-      const std::int64_t f = start + l * Hop + i;
-      input[i * Lanes + l] = f >= 0 && f < frames ? mono[static_cast<std::size_t>(f)] * window[i] : 0.0f;
-    }
+    for (int i = 0; i < FluxCurve::Window; ++i) input[i * Lanes + l] = mono.Frame(start, start + l * Hop + i) * window[i];
 }
 
-// log(1 + 1000·|X|) of every bin of every lane. Square roots of sums of
-// squares, so never of a negative number (this file is built without errno
-// for them, so the loop vectorises).
-void CompressedMagnitudes(const float* spectra, const std::array<float*, FourSpectra::Lanes>& out) {
+// The magnitudes of every bin of every lane, lane-interleaved as the
+// spectra: mags[k * 4 + l]. Square roots of sums of squares, so never of a
+// negative number (this file is built without errno for them, so the loop
+// vectorises).
+void Magnitudes(const float* spectra, std::array<float, Bins * FourSpectra::Lanes>& mags) {
   constexpr int Lanes = FourSpectra::Lanes;
   for (int k = 0; k < Bins; ++k) {
     const float* bin = spectra + k * 2 * Lanes;
-    for (int l = 0; l < Lanes; ++l) {
-      const float magnitude = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
-      out[l][k] = FastLog(1.0f + Compression * MagnitudeScale * magnitude);
-    }
+    for (int l = 0; l < Lanes; ++l) mags[k * Lanes + l] = std::sqrt(bin[l] * bin[l] + bin[Lanes + l] * bin[Lanes + l]);
   }
 }
 
-// In eight running sums, so that the additions vectorise (a fixed order: the
-// same result every run).
-float Sum(const std::array<float, Bins>& values) {
-  std::array<float, 8> lanes{};
-  int k = 0;
-  for (; k + 8 <= Bins; k += 8)
-    for (int j = 0; j < 8; ++j) lanes[j] += values[k + j];
-  float total = 0;
-  for (; k < Bins; ++k) total += values[k];
-  for (float lane : lanes) total += lane;
-  return total;
+// Bands a twenty-fourth of an octave wide from 40 Hz up, each at least one
+// bin: bins [edges[b], edges[b + 1]) make band b.
+std::vector<int> BandEdges(std::int32_t rate) {
+  std::vector<int> edges;
+  const double binHz = static_cast<double>(rate) / FluxCurve::Window;
+  int bin = std::max(1, static_cast<int>(std::lround(40.0 / binHz)));
+  edges.push_back(bin);
+  for (double hz = 40.0 * std::pow(2.0, 1.0 / BandsPerOctave); bin < Bins - 1; hz *= std::pow(2.0, 1.0 / BandsPerOctave)) {
+    const int next = std::min(Bins - 1, std::max(bin + 1, static_cast<int>(std::lround(hz / binHz))));
+    edges.push_back(next);
+    bin = next;
+  }
+  return edges;
 }
 
-// The peak level of each block (of the signal itself, or of its first
-// difference, where an attack's clicks stand above low tones), falling by at
-// most 1/e in `releaseSeconds`: a low tone's zero crossings leave no dips, a
-// hit still rises within a block.
-std::vector<float> Envelope(const std::vector<float>& mono, std::int32_t rate, float releaseSeconds, bool difference) {
-  constexpr std::size_t block = FluxCurve::EnvelopeBlock;
-  const float release = std::exp(-static_cast<float>(block) / (releaseSeconds * static_cast<float>(rate)));
-  std::vector<float> envelope(mono.size() / block);
-  float level = 0;
-  float previous = 0;
-  for (std::size_t b = 0; b < envelope.size(); ++b) {
-    float peak = 0;
-    for (std::size_t i = 0; i < block; ++i) {
-      const float x = mono[b * block + i];
-      peak = std::max(peak, std::fabs(difference ? x - previous : x));
-      previous = x;
-    }
-    level = std::max(peak, level * release);
-    envelope[b] = level;
+// log(1 + 10000·mean |X|) of each band, for the four lanes at once: into
+// rows[l][b]. The logarithms in one plain pass, so that they vectorise.
+void CompressedBands(const std::array<float, Bins * FourSpectra::Lanes>& mags, const std::vector<int>& edges,
+                     const std::array<float*, FourSpectra::Lanes>& rows, std::vector<float>& scratch) {
+  constexpr int Lanes = FourSpectra::Lanes;
+  const std::size_t bands = edges.size() - 1;
+  scratch.resize(bands * Lanes);
+  for (std::size_t b = 0; b < bands; ++b) {
+    std::array<float, Lanes> sum{};
+    for (int k = edges[b]; k < edges[b + 1]; ++k)
+      for (int l = 0; l < Lanes; ++l) sum[l] += mags[static_cast<std::size_t>(k * Lanes + l)];
+    const float scale = Compression * MagnitudeScale / static_cast<float>(edges[b + 1] - edges[b]);
+    for (int l = 0; l < Lanes; ++l) scratch[b * Lanes + l] = 1.0f + scale * sum[l];
   }
-  return envelope;
+  for (float& x : scratch) x = FastLog(x);
+  for (std::size_t b = 0; b < bands; ++b)
+    for (int l = 0; l < Lanes; ++l) rows[l][b] = scratch[b * Lanes + l];
+}
+
+// How much the bands grew against the spectrum two hops back, each against
+// the loudest of its neighbours there (a partial that wanders by vibrato
+// into the next band did not grow), summed per region: bands
+// [regionStart[r], regionStart[r + 1]). Rows have a 0 on either side.
+void Growth(const float* now, const float* back, const std::vector<int>& regionStart, float* regions) {
+  for (std::size_t r = 0; r + 1 < regionStart.size(); ++r) {
+    float total = 0;
+    for (int b = regionStart[r]; b < regionStart[r + 1]; ++b)
+      total += std::max(0.0f, now[b] - std::max({back[b - 1], back[b], back[b + 1]}));
+    regions[r] = total;
+  }
+}
+
+// The median of the values above nothing; 0 when there are none.
+float SoundingMedian(std::vector<float> values) {
+  std::erase_if(values, [](float v) { return v <= 0; });
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
 }
 
 }  // namespace
@@ -151,41 +253,75 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   FluxCurve curve;
   curve.sampleRate = sound.sampleRate;
   if (sound.channels <= 0 || sound.bitsPerSample != 16 || sound.sampleRate <= 0) return curve;
-  const std::vector<float> mono = MonoMix(sound);
-  const auto frames = static_cast<std::int64_t>(mono.size());
-  const std::int64_t hops = FluxHopCount(frames);
+  MonoStream mono(sound, curve);
+  const std::int64_t hops = FluxHopCount(mono.Frames());
   FourSpectra spectra(FluxCurve::Window);
   if (!spectra.Ok()) return curve;
   constexpr int Lanes = FourSpectra::Lanes;
 
   static const std::array<float, FluxCurve::Window> window = HannWindow();
-  // The compressed magnitudes of the last six hops (a group of four and the two before it).
-  std::array<std::array<float, Bins>, 6> magnitudes{};
-  std::array<float, Bins> growth{};
+  const std::vector<int> edges = BandEdges(sound.sampleRate);
+  const int bands = static_cast<int>(edges.size()) - 1;
+  // The compressed bands of the last six hops (a group of four and the two
+  // before it), each row with a 0 before and after its bands.
+  const auto stride = static_cast<std::size_t>(bands + 2);
+  std::vector<float> history(6 * stride, 0.0f);
+  const auto row = [&](std::int64_t n) { return history.data() + static_cast<std::size_t>(n % 6) * stride + 1; };
+  std::array<float, Bins * Lanes> mags{};
+  std::vector<float> scratch;
+  // The regions: below 250 Hz, to 2 kHz, to 6 kHz, above; bands ascend.
+  constexpr std::array<float, 3> regionEdges = {250, 2000, 6000};
+  constexpr int regionCount = static_cast<int>(regionEdges.size()) + 1;
+  std::vector<int> regionStart = {0};
+  for (float hz : regionEdges) {
+    int b = regionStart.back();
+    while (b < bands && static_cast<float>(edges[static_cast<std::size_t>(b)]) * static_cast<float>(sound.sampleRate) / FluxCurve::Window < hz) ++b;
+    regionStart.push_back(b);
+  }
+  regionStart.push_back(bands);
+  std::vector<float> regionFlux(static_cast<std::size_t>(hops * regionCount), 0.0f);
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
-  float highest = 0;
   for (std::int64_t group = 0; group < hops; group += Lanes) {
     if (stop && (group & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
     WindowedFrames(mono, group * FluxCurve::Hop - FluxCurve::Window / 2, window, spectra.Input());
     spectra.Transform();
-    std::array<float*, Lanes> rows{};
-    for (int l = 0; l < Lanes; ++l) rows[l] = magnitudes[static_cast<std::size_t>((group + l) % 6)].data();
-    CompressedMagnitudes(spectra.Output(), rows);
+    Magnitudes(spectra.Output(), mags);
+    CompressedBands(mags, edges, {row(group), row(group + 1), row(group + 2), row(group + 3)}, scratch);
     for (int l = 0; l < Lanes && group + l < hops; ++l) {
       const std::int64_t n = group + l;
-      const std::array<float, Bins>& now = magnitudes[static_cast<std::size_t>(n % 6)];
-      const std::array<float, Bins>& back = magnitudes[static_cast<std::size_t>((n + 4) % 6)];  // n - 2
-      for (int k = 0; k < Bins; ++k) growth[k] = std::max(0.0f, now[k] - back[k]);
-      const float flux = n >= 2 ? Sum(growth) : 0.0f;
-      curve.values[static_cast<std::size_t>(n)] = flux;
-      highest = std::max(highest, flux);
+      // Windows reaching before the sound's start compare with silence there.
+      if (n >= FirstFluxHop) Growth(row(n), row(n + 4), regionStart, regionFlux.data() + n * regionCount);  // n + 4: n - 2 in the ring
     }
     if (hopsDone && (group & 63) == 60) hopsDone->store(group + Lanes, std::memory_order_relaxed);
   }
+  // Each region weighed by the inverse square root of its own ordinary
+  // level: a hat over a loud low mix counts nearly as much as the kick under
+  // it, and a region that is only noise does not take over (a full
+  // normalisation made ringing cymbals and reverb tails into onsets).
+  std::vector<float> median(static_cast<std::size_t>(regionCount), 0.0f);
+  for (int r = 0; r < regionCount; ++r) {
+    std::vector<float> column(static_cast<std::size_t>(hops));
+    for (std::int64_t n = 0; n < hops; ++n) column[static_cast<std::size_t>(n)] = regionFlux[static_cast<std::size_t>(n * regionCount + r)];
+    median[static_cast<std::size_t>(r)] = SoundingMedian(std::move(column));
+  }
+  // A region that holds next to nothing (a synthetic tone's empty top) is
+  // weighed as one at a tenth of the busiest, not by its own near-zero level.
+  const float floor = 0.1f * *std::max_element(median.begin(), median.end());
+  std::vector<float> weight(static_cast<std::size_t>(regionCount), 0.0f);
+  for (int r = 0; r < regionCount; ++r) {
+    const float level = std::max(median[static_cast<std::size_t>(r)], floor);
+    weight[static_cast<std::size_t>(r)] = level > 0 ? 1.0f / std::sqrt(level) : 0.0f;
+  }
+  float highest = 0;
+  for (std::int64_t n = 0; n < hops; ++n) {
+    float sum = 0;
+    for (int r = 0; r < regionCount; ++r) sum += regionFlux[static_cast<std::size_t>(n * regionCount + r)] * weight[static_cast<std::size_t>(r)];
+    curve.values[static_cast<std::size_t>(n)] = sum;
+    highest = std::max(highest, sum);
+  }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
-  curve.envelope = Envelope(mono, sound.sampleRate, 0.050f, false);
-  curve.attackEnvelope = Envelope(mono, sound.sampleRate, 0.020f, true);
+  mono.Finish();
   if (hopsDone) hopsDone->store(hops, std::memory_order_relaxed);
   return curve;
 }

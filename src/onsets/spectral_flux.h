@@ -23,11 +23,14 @@ struct FluxCurve {
   std::vector<float> attackEnvelope;
 };
 
-// Over the mean of the channels: log(1 + 1000·|X|) magnitudes (|X| = 1 for a
-// full-scale sine) of Hann-windowed
-// spectra, then the positive growth against the spectrum two hops back,
-// summed over the bins. `hopsDone` (may be null) counts the hops computed so
-// far; `stop` (may be null) ends the work early with an empty curve.
+// Over the mean of the channels: Hann-windowed spectra in bands a
+// twenty-fourth of an octave wide, log(1 + 10000·mean |X|) (|X| = 1 for a
+// full-scale sine); each band's growth against the loudest of it and its two
+// neighbours two hops back (vibrato does not count), summed in four regions
+// (below 250 Hz, to 2 kHz, to 6 kHz, above), each weighed by the inverse
+// square root of its median over the sound. `hopsDone` (may be null) counts
+// the hops computed so far; `stop` (may be null) ends the work early with an
+// empty curve.
 FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>* hopsDone = nullptr,
                               const std::atomic<bool>* stop = nullptr);
 

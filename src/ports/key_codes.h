@@ -31,6 +31,7 @@ inline constexpr int D = 0x20;
 inline constexpr int F = 0x21;
 inline constexpr int G = 0x22;
 inline constexpr int H = 0x23;
+inline constexpr int J = 0x24;
 inline constexpr int K = 0x25;
 inline constexpr int L = 0x26;
 inline constexpr int Z = 0x2C;

@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
                                          "--silence", "--format", "--quality", "--rate",   "--bms",
-                                         "--onsets",  "--bpm",    "--grid",    "--midi",   "--print-markers"};
+                                         "--bmson",   "--onsets", "--bpm",     "--grid",   "--midi",
+                                         "--print-markers"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -46,8 +47,8 @@ std::optional<std::string> SettleOutput(CommandLine& line, const std::string& fo
 
 bool IsExportOption(const std::string& arg) {
   return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
-         arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 || arg == "--bpm" || arg == "--grid" ||
-         arg == "--print-markers";
+         arg == "--bmson" || arg.rfind("--bmson=", 0) == 0 || arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 ||
+         arg == "--bpm" || arg == "--grid" || arg == "--print-markers";
 }
 
 bool IsGrid(int grid) {
@@ -73,7 +74,7 @@ std::optional<std::optional<CommandLine>> TakeProposalOption(const std::vector<s
   const auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
   const std::optional<CommandLine> accepted;
   if (arg == "--onsets" || arg.rfind("--onsets=", 0) == 0) {
-    line.onsetSensitivity = 0.01;
+    line.onsetSensitivity = 0;
     const std::string given = arg.size() > 9 ? arg.substr(9) : "";
     if (arg.size() > 9 && (!PlainDecimal(given, line.onsetSensitivity) || line.onsetSensitivity <= 0 ||
                            line.onsetSensitivity >= 1))
@@ -108,7 +109,7 @@ std::optional<std::optional<CommandLine>> TakeProposalOption(const std::vector<s
 
 // A known option in the wrong place, or one nobody knows.
 CommandLine MisplacedOption(const std::string& arg) {
-  if (arg.rfind("--onsets=", 0) == 0) return Invalid(arg + " goes with --export");
+  if (arg.rfind("--onsets=", 0) == 0 || arg.rfind("--bmson=", 0) == 0) return Invalid(arg + " goes with --export");
   if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), arg) == std::end(kKnownOptions))
     return Invalid("unknown option '" + arg + "'");
   if (IsExportOption(arg)) return Invalid(arg + " goes with --export");
@@ -152,6 +153,12 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
     if (!IsExportOption(arg)) return MisplacedOption(arg);
     if (arg == "--bms") {
       line.writeBms = true;
+      return std::nullopt;
+    }
+    if (arg == "--bmson" || arg.rfind("--bmson=", 0) == 0) {
+      line.writeBmson = true;
+      line.bmsonPath = arg.size() > 8 ? arg.substr(8) : "";
+      if (arg.size() == 8 && arg.back() == '=') return Invalid("--bmson= needs a file name");
       return std::nullopt;
     }
     if (i + 1 >= args.size())
@@ -234,7 +241,7 @@ std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSI
 std::string UsageText() {
   return "usage: morvelanii [SOUND [--midi FILE]]\n"
          "       morvelanii --export SOUND [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100] [--bms]\n"
-         "                  [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
+         "                  [--bmson[=FILE]] [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
@@ -247,8 +254,11 @@ std::string UsageText() {
          "  --quality Q           Ogg Vorbis quality, -1 to 10 (default 5)\n"
          "  --rate 44100          slices resampled to 44.1 kHz (default: the sound's rate)\n"
          "  --bms                 also write name.bms, a chart that plays the slices\n"
+         "  --bmson[=FILE]        also write name.bmson (or FILE), a bmson chart that plays the whole\n"
+         "                        sound cut at its markers (no slice files needed)\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
-         "                        found at sensitivity D (default 0.01; 0.005 finds more, 0.05 fewer)\n"
+         "                        found at sensitivity D (default: the one that fits the sound;\n"
+         "                        0.005 finds more, 0.05 fewer)\n"
          "  --midi FILE           propose the notes of a MIDI file (SMF type 0 or 1); with --export\n"
          "                        they become markers\n"
          "  --bpm X               the BPM for --export (default: the save file's, else 120)\n"

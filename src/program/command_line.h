@@ -11,13 +11,16 @@ struct CommandLine {
   std::string soundPath;  // Editor: may be empty; Export: the sound; WriteDemo: the file to write
   int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
   std::string midiPath;   // Editor, Export: a MIDI file whose notes are proposed (empty: none)
-  // Export: markers from the sound's onsets at this sensitivity (--onsets[=δ]); below 0: none.
+  // Export: markers from the sound's onsets at this sensitivity (--onsets[=δ]); 0: the one that
+  // fits the sound's own novelty (--onsets alone); below 0: none.
   double onsetSensitivity = -1;
   int bpm100 = 0;              // Export: BPM × 100 given by --bpm; 0 keeps the save file's
   int grid = 16;               // Export: the grid the onsets snap to
   bool printMarkers = false;   // Export: list the marker ticks on stdout instead of writing slices
   OutputSettings output;  // Export: --format, --quality, --rate
   bool writeBms = false;  // Export: --bms, the chart beside the slices too
+  bool writeBmson = false;  // Export: --bmson[=FILE], the bmson chart of the whole sound too
+  std::string bmsonPath;    // Export: FILE of --bmson=FILE; empty: name.bmson beside the sound
   std::string error;      // Invalid: what was wrong
 };
 

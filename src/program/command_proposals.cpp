@@ -24,7 +24,9 @@ std::int32_t SetMarkers(SliceEditor& editor, const std::vector<std::int32_t>& ti
 }
 
 void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
-  const std::vector<std::int64_t> onsets = PickOnsets(ComputeSpectralFlux(*editor.sound), sensitivity);
+  const FluxCurve curve = ComputeSpectralFlux(*editor.sound);
+  if (sensitivity <= 0) sensitivity = AutoDelta(curve, 1.0);
+  const std::vector<std::int64_t> onsets = PickOnsets(curve, sensitivity);
   const ProposedTicks snapped = SnapOnsets(onsets, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
   const std::int32_t added = SetMarkers(editor, snapped.ticks);
   std::fprintf(err, "morvelanii: %zu onsets at sensitivity %.3f, on %zu grid lines of 1/%d (%d merged), %d new markers\n",
@@ -63,7 +65,7 @@ bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err
 
 bool PlaceCommandLineProposals(SliceEditor& editor, const CommandLine& line, std::FILE* err) {
   if (!editor.sound) return false;
-  if (line.onsetSensitivity > 0) PlaceOnsets(editor, line.onsetSensitivity, err);
+  if (line.onsetSensitivity >= 0) PlaceOnsets(editor, line.onsetSensitivity, err);
   if (!line.midiPath.empty() && !PlaceMidiNotes(editor, line.midiPath, err)) return false;
   return true;
 }

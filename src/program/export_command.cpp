@@ -12,6 +12,7 @@
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
 #include "editor/bms_export.h"
+#include "editor/bmson_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/stale_slices.h"
@@ -30,8 +31,11 @@ const char* Reason(SoundLoadError error) {
   switch (error) {
     case SoundLoadError::CannotOpen: return "the file cannot be opened or read";
     case SoundLoadError::NotRegularFile: return "it is not a regular file";
-    case SoundLoadError::UnknownFormat: return "it is neither a WAV nor an Ogg Vorbis file";
+    case SoundLoadError::UnknownFormat: return "it is none of WAV, Ogg Vorbis, FLAC, AIFF or MP3";
     case SoundLoadError::OggRefused: return "the Ogg Vorbis decoder refuses it";
+    case SoundLoadError::FlacRefused: return "the FLAC decoder refuses it or finds a damaged frame";
+    case SoundLoadError::Mp3Refused: return "the MP3 decoder finds no audio in it";
+    case SoundLoadError::MissingAiffChunk: return "it has no usable \"COMM\" or \"SSND\" chunk";
     case SoundLoadError::MissingFormatChunk: return "it has no usable \"fmt \" chunk";
     case SoundLoadError::MissingDataChunk: return "it has no \"data\" chunk";
     case SoundLoadError::BadFormat: return "its header gives 0 channels, 0 bits or a rate of 0";
@@ -119,8 +123,27 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
   return true;
 }
 
+// The bmson of the whole sound, to `fileName` (empty: beside the sound).
+// False when it was not written.
+bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err) {
+  if (fileName.empty()) fileName = BmsonFileName(editor.sound->path);
+  const BmsonWriteResult written = WriteBmsonChart(BmsonContentOf(editor, fileName), fileName);
+  switch (written.error) {
+    case BmsonWriteError::None:
+      std::fprintf(err, "morvelanii: wrote %s\n", fileName.c_str());
+      return true;
+    case BmsonWriteError::NotUtf8:
+      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", fileName.c_str());
+      return false;
+    case BmsonWriteError::CannotWrite:
+      std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), written.reason.c_str());
+      return false;
+  }
+  return false;
+}
+
 void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
-  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount);
+  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount, editor.output.Extension());
   if (stale.empty()) return;
   OutcomeFacts facts;
   facts.count = static_cast<std::int32_t>(stale.size());
@@ -146,7 +169,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   // layout then starts from the editor's defaults.
   OpenedSound sound = OpenSound(line.soundPath);
   if (!sound.file) return RefuseSound(line.soundPath, sound.refusal, err);
-  const bool placesMarkers = line.onsetSensitivity > 0 || !line.midiPath.empty();
+  const bool placesMarkers = line.onsetSensitivity >= 0 || !line.midiPath.empty();
   const std::string saveFile = SaveFileName(line.soundPath);
   const SaveFileReadResult saved = ReadSaveFile(saveFile);
   const bool missing = saved.error != SaveFileError::TooShort && saved.file.error == std::errc::no_such_file_or_directory;
@@ -198,7 +221,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   TellStaleFiles(editor, result.sliceTotal, err);
-  const bool chartWritten = !line.writeBms || WriteChart(editor, err);
+  const bool bmsWritten = !line.writeBms || WriteChart(editor, err);
+  const bool bmsonWritten = !line.writeBmson || WriteBmson(editor, line.bmsonPath, err);
+  const bool chartWritten = bmsWritten && bmsonWritten;
   if (result.failedCount > 0) {
     std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
                  result.sliceTotal, TerminalText(result.firstFailed).c_str(), result.firstReason.c_str());

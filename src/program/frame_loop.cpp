@@ -114,6 +114,8 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   AgeStatusLine(editor, platform.editorServices.NowMs());
 
   DrawAndPresent(editor, platform);
+  // Asked over the new sound's own screen, now shown.
+  if (editor.recoveryOfferDue) OfferRecoveryCopy(editor, platform.editorServices);
   keyboard.Update();
   const bool quit = platform.PumpMessages();
   return !(quit || exportSawQuit);

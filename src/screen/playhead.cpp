@@ -8,5 +8,6 @@ void DrawPlayhead(ScreenRenderer& renderer, const SliceEditor& editor, std::int6
   if (!tick) return;
   const std::int64_t t = *tick - pageStart;
   if (t < 0 || t >= PageTicks) return;
-  renderer.DrawRect(PlayheadColour, area::ColumnX(t), area::TickRow(t), area::ColumnWidth, 1);
+  renderer.DrawRect(PlayheadColour, area::ColumnX(t), area::TickRow(t) - (PlayheadRows - 1), area::ColumnWidth,
+                    PlayheadRows);
 }

@@ -21,5 +21,12 @@ std::string ProposalLine(const Proposals& proposals) {
   if (proposals.source == Proposals::Source::Midi) return counts + MidiTrackText(proposals);
   if (!proposals.analysis) return {};
   if (!proposals.analysisDone) return FormatText("候補を探しています… %d%%", proposals.analysisPercent);
-  return counts + FormatText("感度 %.3f", proposals.Sensitivity());
+  // The default says it chose; a stepped one shows its factor on that choice.
+  const std::string sensitivity =
+      proposals.sensitivity == Proposals::DefaultSensitivity
+          ? FormatText("感度 自動 %.3f", proposals.pickedDelta)
+          : FormatText("感度 自動×%.2g %.3f", proposals.Sensitivity(), proposals.pickedDelta);
+  const std::string late =
+      proposals.lateMarkers.empty() ? "" : FormatText(" 遅いマーカー %d", static_cast<int>(proposals.lateMarkers.size()));
+  return counts + sensitivity + late;
 }

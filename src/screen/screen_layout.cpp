@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "screen/proposal_texts.h"
 #include "screen/column_waveform.h"
@@ -31,6 +32,7 @@ constexpr std::uint32_t GridLineColour = 0xFF404040u;
 constexpr std::uint32_t White = 0xFFFFFFFFu;
 constexpr std::uint32_t MiddleLineColour = 0xFFFFFF00u;
 constexpr std::uint32_t MarkerColour = 0xFF00FFFFu;
+constexpr std::uint32_t LateMarkerColour = 0xFFFF0000u;  // cuts more than 10 ms into its attack
 constexpr std::uint32_t EndColour = 0xFF00FF00u;
 constexpr std::uint32_t CursorColour = 0xFFFF00FFu;
 constexpr std::uint32_t ProposalColour = 0xFF007878u;  // a dim cyan, beside the markers' cyan
@@ -118,10 +120,14 @@ void DrawFrameLines(ScreenRenderer& renderer) {
 
 void DrawMarkers(ScreenRenderer& renderer, const SliceEditor& editor, std::int64_t pageStart) {
   const std::int64_t last = std::min<std::int64_t>(pageStart + PageTicks - 1, MarkerEnd);
+  const std::vector<std::int32_t>& late = editor.proposals.lateMarkers;
+  auto nextLate = std::lower_bound(late.begin(), late.end(), pageStart);
   for (std::int64_t tick = std::max<std::int64_t>(pageStart, 0); tick <= last; ++tick) {
     if (editor.layout.markers[static_cast<std::size_t>(tick)] == 0) continue;
+    while (nextLate != late.end() && *nextLate < tick) ++nextLate;
+    const bool isLate = nextLate != late.end() && *nextLate == tick;
     const std::int64_t t = tick - pageStart;
-    renderer.DrawRect(MarkerColour, ColumnX(t), TickRow(t), ColumnWidth, 1);
+    renderer.DrawRect(isLate ? LateMarkerColour : MarkerColour, ColumnX(t), TickRow(t), ColumnWidth, 1);
   }
 }
 
@@ -168,8 +174,9 @@ void DrawScreen(const SliceEditor& editor, ScreenRenderer& renderer, std::int32_
   DrawMeasureHighlight(renderer, cursorInPage);
   DrawGridLines(renderer, editor, pageStart);
   DrawFrameLines(renderer);
-  DrawProposals(renderer, editor, pageStart);
   DrawMarkers(renderer, editor, pageStart);
+  // After the markers: a proposal on a marker stays visible at its right end.
+  DrawProposals(renderer, editor, pageStart);
   DrawSoundEnd(renderer, editor, pageStart);
   DrawPlayhead(renderer, editor, pageStart);
   DrawCursor(renderer, cursorInPage, frameCounter);

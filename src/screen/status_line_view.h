@@ -3,7 +3,7 @@
 #include "screen/screen_renderer.h"
 
 // Where to start, shown while no sound is loaded.
-inline constexpr const char* EmptyEditorHint = "WAV / Ogg Vorbis ファイルをここにドロップ";
+inline constexpr const char* EmptyEditorHint = "WAV / Ogg Vorbis / FLAC / AIFF / MP3 ファイルをここにドロップ";
 
 // The empty editor's hint in the sound's path line.
 void DrawEmptyEditorHint(ScreenRenderer& renderer);

@@ -29,6 +29,9 @@ std::vector<BeatClick> BeatClicks(const TickGrid& grid, std::int64_t firstFrame,
     const std::int64_t tick = beat * TicksPerBeat;
     const std::int64_t frame = TickToSample(grid, tick);
     if (frame >= endFrame) break;
+    // A shift that puts the first beat before the sound's start: its click
+    // sounds on the first frame, so playing from the start has its accent.
+    if (frame < 0 && firstFrame == 0) clicks.push_back({0, tick % TicksPerMeasure == 0});
     if (frame >= firstFrame) clicks.push_back({frame, tick % TicksPerMeasure == 0});
   }
   return clicks;

@@ -15,7 +15,8 @@ struct BeatClick {
 
 inline constexpr int TicksPerBeat = 48;
 
-// The beats of ticks 0 and up whose frames lie in [firstFrame, endFrame), in order.
+// The beats of ticks 0 and up whose frames lie in [firstFrame, endFrame), in
+// order; from frame 0, a beat that the shift puts before it clicks at frame 0.
 std::vector<BeatClick> BeatClicks(const TickGrid& grid, std::int64_t firstFrame, std::int64_t endFrame);
 
 // Sample n (from 0) of a click at `sampleRate`: a decaying cosine burst of

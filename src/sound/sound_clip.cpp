@@ -1,6 +1,7 @@
 #include "sound/sound_clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 std::int64_t SoundClip::FrameCount() const {
@@ -33,6 +34,11 @@ void AppendSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::v
   const std::size_t start = entries.size();
   entries.resize(start + count);
   PutSixteenBitValues(bytes, count, entries.data() + start);
+}
+
+std::int32_t FloatSampleToSixteen(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int32_t>(std::clamp(value * 32768.0, -32768.0, 32767.0));
 }
 
 void ToValueForm(SoundClip& record) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,18 @@ void PutSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::int3
 
 // `count` such bytes onto the end of value-form `entries`, which grow by `count`.
 void AppendSixteenBitValues(const std::uint8_t* bytes, std::size_t count, std::vector<std::int32_t>& entries);
+
+// Entries reserved ahead for a decoded stream whose header announces
+// `announced`: no more than a compressed file of `fileBytes` plausibly holds
+// (a header may lie; the entries grow past it as the samples come).
+inline std::size_t EntriesToReserve(std::uint64_t announced, std::uint64_t fileBytes) {
+  constexpr std::uint64_t kEntriesPerByte = 64;
+  return static_cast<std::size_t>(std::min({announced, fileBytes * kEntriesPerByte, std::uint64_t{1} << 31}));
+}
+
+// A float sample (full scale ±1.0) as a 16-bit value: × 32768, cut towards
+// zero and clamped (1.0 gives 32767, NaN 0).
+std::int32_t FloatSampleToSixteen(double value);
 
 // Byte form to value form; 8-bit data is widened to 16-bit (entryCount doubles).
 void ToValueForm(SoundClip& record);

@@ -10,8 +10,11 @@ enum class SoundLoadError {
   None,
   CannotOpen,           // the file does not open or cannot be read
   NotRegularFile,       // a folder, a FIFO, a device: never opened
-  UnknownFormat,        // neither a RIFF WAVE nor an Ogg file
+  UnknownFormat,        // none of WAV, Ogg, FLAC, AIFF or MP3
   OggRefused,           // the Ogg decoder does not accept the stream
+  FlacRefused,          // the FLAC decoder refuses the stream or finds a damaged frame
+  Mp3Refused,           // the MP3 decoder finds no audio in it
+  MissingAiffChunk,     // no usable "COMM" or "SSND" chunk
   MissingFormatChunk,   // no usable "fmt " chunk
   MissingDataChunk,
   BadFormat,            // 0 channels, 0 bits or rate 0
@@ -51,8 +54,10 @@ OpenedSound OpenSound(const std::string& path);
 // that cannot be allocated is refused as OutOfMemory.
 SoundLoadResult LoadSound(OpenedSound opened, const LoadSplit& split = {});
 
-// Reads a WAV or Ogg Vorbis file into a record in value form. The decoder is
-// chosen by the file's first bytes, and by the name (a next-to-last character
-// 'g', as in ".ogg") only when they are neither "RIFF….WAVE" nor "OggS".
+// Reads a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file into a record in value
+// form. The decoder is chosen by the file's first bytes ("RIFF….WAVE",
+// "OggS", "fLaC", "FORM….AIFF" / "AIFC", an ID3 tag or an MPEG frame
+// header), and by the name only when they are none of these: a name ending
+// in ".mp3" is tried as MP3, a next-to-last character 'g' (".ogg") as Ogg.
 // A long sound may load on several threads; the record is the same either way.
 SoundLoadResult LoadSound(const std::string& path, const LoadSplit& split = {});

@@ -118,11 +118,6 @@ bool IsSupported(const WavFormat& format) {
   }
 }
 
-std::int32_t FloatToSixteen(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<std::int32_t>(std::clamp(value * 32768.0, -32768.0, 32767.0));
-}
-
 // The 16-bit value of one sample: the top 16 bits of wider integers, float
 // scaled by 32768 and clamped, unsigned 8-bit centred and widened.
 std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
@@ -131,12 +126,12 @@ std::int32_t SampleValue(const WavFormat& format, const std::uint8_t* p) {
       const std::uint32_t bits = Le32(p);
       float value;
       std::memcpy(&value, &bits, sizeof value);
-      return FloatToSixteen(value);
+      return FloatSampleToSixteen(value);
     }
     const std::uint64_t bits = Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
     double value;
     std::memcpy(&value, &bits, sizeof value);
-    return FloatToSixteen(value);
+    return FloatSampleToSixteen(value);
   }
   const std::size_t width = format.bitsPerSample / 8;
   if (width == 1) return (p[0] - 128) * 256;

@@ -52,3 +52,22 @@ TEST(SoundPathBase, NeverReachesIntoAWindowsFolderOrDrive) {
   for (const Case& c : cases) EXPECT_EQ(SoundPathBase(c.path), c.base) << c.path;
 }
 #endif
+
+TEST(SoundPathBase, LongSoundExtensionsGoWhole) {
+  struct Case {
+    std::string path;
+    std::string base;
+  } cases[] = {
+      {"kick.flac", "kick"},
+      {"/kit/KICK.FLAC", "/kit/KICK"},
+      {"/kit/pad.aiff", "/kit/pad"},
+      {"C:\\kit\\pad.AIFC", "C:\\kit\\pad"},
+      {"/kit/ドラム.flac", "/kit/ドラム"},
+      {"/kit/hit.aif", "/kit/hit"},         // four characters, as before
+      {"/kit/hit.mp3", "/kit/hit"},
+      {"/kit/.flac", "/kit/."},            // no name before it: the old rule
+      {"/kit/take.flac.wav", "/kit/take.flac"},
+      {"/kit/xflac", "/kit/x"},            // no dot: not an extension
+  };
+  for (const Case& c : cases) EXPECT_EQ(SoundPathBase(c.path), c.base) << testing::PrintToString(c.path);
+}

@@ -502,7 +502,9 @@ def failed_loads_change_nothing(d, tools):
     check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
     copies = recovery_copies(d)
     check(len(copies) == 1, "one recovery copy, not %s" % copies)
-    check(read_file(copies[0]) == save_bytes([0, 12]) + os.path.join(os.path.realpath(d.work), "loop.wav").encode(),
+    # The session the editor was left with follows the path, after a NUL.
+    held = read_file(copies[0]).split(b"\0MVS1")[0]
+    check(held == save_bytes([0, 12]) + os.path.join(os.path.realpath(d.work), "loop.wav").encode(),
           "the copy holds the loop's layout under its canonical path")
 
 

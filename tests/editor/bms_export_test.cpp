@@ -38,8 +38,13 @@ TEST(BmsChartText, TheTextOfAKnownLayout) {
   EXPECT_EQ(BmsChartText(ChartOf(editor)),
             "*---------------------- HEADER FIELD\r\n"
             "#PLAYER 1\r\n"
+            "#GENRE -\r\n"
             "#TITLE loop\r\n"
+            "#ARTIST -\r\n"
             "#BPM 128.5\r\n"
+            "#PLAYLEVEL 1\r\n"
+            "#RANK 2\r\n"
+            "#TOTAL 160\r\n"
             "\r\n"
             "#WAV01 loop_000.wav\r\n"
             "#WAV02 loop_001.wav\r\n"

@@ -98,6 +98,7 @@ TEST(CursorPlayback, KMixesAClickOnEveryBeatWithTheAccentOnTheMeasure) {
     EXPECT_EQ(SampleOf(bytes, frame), ClickSample(accent, 0, 12000)) << "beat " << beat;
     EXPECT_EQ(SampleOf(bytes, frame - 1), beat == 1 ? 0 : ClickSample(false, 5999, 12000)) << "beat " << beat;
   }
+  EXPECT_EQ(SampleOf(bytes, 0), ClickSample(true, 0, 12000)) << "the first beat's click, though the shift puts it before the sound";
   EXPECT_EQ(SampleOf(bytes, 1000), 0) << "between the clicks the sound as it is";
 
   session.Tap(key::Space);

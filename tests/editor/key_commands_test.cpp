@@ -265,6 +265,25 @@ TEST(KeyCommands, ZHeldPaintsWhileTheCursorMoves) {
   EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 84}));
 }
 
+// Position 0 always carries a marker and cannot be erased, so a stroke that
+// starts there sets; a tap there changes nothing and is no undo step.
+TEST(KeyCommands, ZHeldFromPositionZeroSets) {
+  Session session;
+  session.LoadSound(SoundLastingTicks(3840));
+  session.Editor().layout.markers[24] = 1;
+  session.Frames(1);
+  const std::size_t steps = session.Editor().history.undo.size();
+  session.Tap(key::Z);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 24}));
+  EXPECT_EQ(session.Editor().history.undo.size(), steps);
+
+  session.Press(key::Z);
+  session.Frames(2);
+  for (int i = 0; i < 3; ++i) session.Tap(key::Up);
+  session.Frames(1);
+  EXPECT_EQ(MarkedTicks(session.Editor()), (std::vector<int>{0, 12, 24, 36}));
+}
+
 TEST(KeyCommands, CtrlXThenCtrlVMovesAMeasure) {
   Session session;
   session.LoadSound(SoundLastingTicks(3840));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,7 +71,7 @@ TEST(OnsetProposals, DRunsTheDetectionOnceAndShowsTheSnappedOnsets) {
   }
   session.WaitForOnsets();
   EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
-  EXPECT_EQ(session.Line(), "候補 10（統合 0）感度 0.010");
+  EXPECT_EQ(session.Line().rfind("候補 10（統合 0）感度 自動 0.", 0), 0u) << session.Line();
   // Hidden and shown again: the same analysis, nothing computed anew.
   session.Tap(key::D);
   EXPECT_EQ(session.Line(), "");
@@ -84,17 +85,30 @@ TEST(OnsetProposals, DRunsTheDetectionOnceAndShowsTheSnappedOnsets) {
   EXPECT_FALSE(session.Editor().proposals.visible);
 }
 
-TEST(OnsetProposals, FAndGStepTheSensitivityWithinItsList) {
+// The delta the line shows last, on the curve's 0..1 scale.
+double ShownDelta(const std::string& line) { return std::stod(line.substr(line.rfind(' ') + 1)); }
+
+TEST(OnsetProposals, FAndGStepTheSensitivityAroundTheSongsOwnDefault) {
   OnsetSession session;
   session.ShowOnsets();
+  const double chosen = session.Editor().proposals.pickedDelta;
+  EXPECT_GT(chosen, 0);
+  EXPECT_NEAR(ShownDelta(session.Line()), chosen, 0.0005);
+  // Each step a factor on what the default chose, within the list.
   const std::vector<std::pair<int, std::string>> steps = {
-      {key::F, "0.005"}, {key::F, "0.005"}, {key::G, "0.010"}, {key::G, "0.015"},
-      {key::G, "0.020"}, {key::G, "0.030"}, {key::G, "0.050"}, {key::G, "0.050"},
+      {key::F, "自動×0.7 "}, {key::F, "自動×0.5 "}, {key::F, "自動×0.35 "}, {key::F, "自動×0.35 "},
+      {key::G, "自動×0.5 "}, {key::G, "自動×0.7 "}, {key::G, "自動 "},     {key::G, "自動×1.4 "},
+      {key::G, "自動×2 "},   {key::G, "自動×2.8 "}, {key::G, "自動×2.8 "},
   };
   for (const auto& [code, shown] : steps) {
     session.Tap(code);
     const std::string line = session.Line();
-    EXPECT_EQ(line.substr(line.size() - 5), shown) << line;
+    const std::size_t at = line.find("感度 ");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(line.substr(at + std::string("感度 ").size(), shown.size()), shown) << line;
+    const double factor = Proposals::Sensitivities[static_cast<std::size_t>(session.Editor().proposals.sensitivity)];
+    EXPECT_DOUBLE_EQ(session.Editor().proposals.pickedDelta, chosen * factor);
+    EXPECT_NEAR(ShownDelta(line), chosen * factor, 0.0005) << line;
   }
   // The hits stand far above the floor: every sensitivity finds them.
   EXPECT_EQ(session.Editor().proposals.ticks, SnappedTicks);
@@ -152,9 +166,46 @@ TEST(OnsetProposals, NearbyOnsetsMergeOnACoarseGridButNotAtTheFinest) {
   OnsetSession session({1, 96, 101, 300});  // tick 1 starts at frame 0
   session.ShowOnsets();
   EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 300}));
-  EXPECT_EQ(session.Line(), "候補 2（統合 1）感度 0.010");
+  EXPECT_EQ(session.Line().rfind("候補 2（統合 1）感度 自動 0.", 0), 0u) << session.Line();
   session.Editor().grid = 192;
   session.Frames(1);
   EXPECT_EQ(session.Editor().proposals.ticks, (std::vector<std::int32_t>{96, 101, 300}));
   EXPECT_EQ(session.Editor().proposals.merged, 0);
+}
+
+TEST(OnsetProposals, EachHitGetsTheLineWhoseCutFallsAtOrJustBeforeIt) {
+  // Hits sample-exactly on lines of 1/192, under shifts either way; at
+  // 1/16 the same on 1/16 lines. A hit a few ms before a line's cut belongs
+  // to the line before at 1/192 (that one keeps the attack), to the nearest at 1/16.
+  struct Case {
+    std::int32_t grid;
+    std::vector<std::int32_t> lines;  // the hits sit on these lines' cuts
+    double earlyMs;                   // and this much before them
+    std::vector<std::int32_t> proposed;
+  };
+  const std::vector<Case> cases = {
+      {192, {61, 131, 205, 288, 353, 470, 577}, 0, {61, 131, 205, 288, 353, 470, 577}},
+      {16, {48, 132, 204, 288, 360, 468, 576}, 0, {48, 132, 204, 288, 360, 468, 576}},
+      {192, {61, 131, 205, 288}, 4, {60, 130, 204, 287}},
+      {192, {61, 131, 205, 288}, 2.5, {60, 130, 204, 287}},
+      {16, {48, 132, 204, 288}, 4, {48, 132, 204, 288}},
+  };
+  for (std::int32_t shift : {-48, -4, 0, 13, 48})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", grid " << c.grid << ", early " << c.earlyMs);
+      std::vector<std::int64_t> hits;
+      for (std::int32_t line : c.lines)
+        hits.push_back(TickToSample({12000, shift, Rate}, line) - std::llround(c.earlyMs * Rate / 1000));
+      Session session;
+      session.LoadSound(HitSound(Rate, 2, Rate * 8, hits));
+      session.Editor().layout.shift = shift;
+      session.Editor().grid = c.grid;
+      session.Frames(2);
+      session.Tap(key::D);
+      for (int i = 0; i < 20000 && !session.Editor().proposals.analysisDone; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        session.Frames(1);
+      }
+      EXPECT_EQ(session.Editor().proposals.ticks, c.proposed);
+    }
 }

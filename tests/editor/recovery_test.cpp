@@ -15,7 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string RestoreQuestion = "前回、保存しないまま終了した配置があります。\n復元しますか？";
+// The question names the sound as it was opened.
+std::string RestoreQuestion(const Session& session) {
+  return "前回、保存しないまま終了した配置があります。\n復元しますか？\n" + session.Editor().sound->path;
+}
+// What the editor writes after the key: the session it was left with.
+const std::size_t SessionSize = SessionBytes({}).size();
 
 struct Place {
   fs::path folder = FreshTestFolder();
@@ -63,7 +68,7 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
     RecoverySession second(place);
     second.Answer(restore);
     second.Open();
-    EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion});
+    EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion(second)});
     EXPECT_EQ(SaveFileBytes(second.Editor().layout) == edited, restore);
     EXPECT_FALSE(fs::exists(copy));
     // Restored or not, nothing differs from what it was opened with now.
@@ -92,7 +97,7 @@ TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   RecoverySession loaded(place);
   loaded.Answer(false);  // the copy is not wanted
   loaded.Open();
-  EXPECT_EQ(loaded.Texts(), std::vector<std::string>{RestoreQuestion});
+  EXPECT_EQ(loaded.Texts(), std::vector<std::string>{RestoreQuestion(loaded)});
   loaded.Answer(true);
   loaded.Tap(key::Y);
   EXPECT_FALSE(WriteRecoveryCopy(loaded.Editor(), place.cache.string()).Written());
@@ -124,7 +129,7 @@ TEST(RecoveryCopy, ClosingTheWindowKeepsTheCopy) {
   RunEditor(session.platform);
   const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
   const std::vector<std::uint8_t> bytes = ReadFileBytes(copy);
-  ASSERT_EQ(bytes.size(), SaveFileSize + RecoveryKey(place.sound.string()).size());
+  ASSERT_EQ(bytes.size(), SaveFileSize + RecoveryKey(place.sound.string()).size() + SessionSize);
   EXPECT_GT(bytes[1], 120);  // the BPM's whole part moved on
 }
 
@@ -160,7 +165,10 @@ TEST(RecoveryCopy, OpeningAnotherSoundFirstKeepsTheOldOnesCopy) {
       const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
       EXPECT_EQ(fs::exists(copy), unsaved && another);
       if (unsaved && another) {
-        EXPECT_EQ(ReadFileBytes(copy), CopyBytes(SaveFileBytes(left), RecoveryKey(place.sound.string())));
+        std::vector<std::uint8_t> expected = CopyBytes(SaveFileBytes(left), RecoveryKey(place.sound.string()));
+        const std::vector<std::uint8_t> settings = SessionBytes(SessionOf(session.Editor()));
+        expected.insert(expected.end(), settings.begin(), settings.end());
+        EXPECT_EQ(ReadFileBytes(copy), expected);
       }
       EXPECT_TRUE(session.Texts().empty()) << "nothing offered";
       session.End();
@@ -172,7 +180,7 @@ TEST(RecoveryCopy, OpeningAnotherSoundFirstKeepsTheOldOnesCopy) {
       RecoverySession again(place);
       again.Answer(true);
       again.Open();
-      EXPECT_EQ(again.Texts(), unsaved ? std::vector<std::string>{RestoreQuestion} : std::vector<std::string>{});
+      EXPECT_EQ(again.Texts(), unsaved ? std::vector<std::string>{RestoreQuestion(again)} : std::vector<std::string>{});
       EXPECT_EQ(again.Editor().layout, left);
     }
   }
@@ -202,7 +210,7 @@ TEST(RecoveryCopy, OneSoundUnderEverySpellingOfItsPathHasOneCopy) {
     RecoverySession second(place);
     second.Answer(true);
     second.Open();
-    EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion});
+    EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion(second)});
     EXPECT_EQ(second.Editor().layout.bpmWhole, 121);
     EXPECT_FALSE(fs::exists(plain));
   }
@@ -276,7 +284,7 @@ TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
     RecoverySession session(place);
     session.Answer(true);
     session.Open();
-    ASSERT_EQ(session.Texts(), std::vector<std::string>{RestoreQuestion});
+    ASSERT_EQ(session.Texts(), std::vector<std::string>{RestoreQuestion(session)});
     SliceLayout expected = c.expected;
     expected.markers[0] = 1;
     expected.markers[96] = 1;
@@ -338,4 +346,86 @@ TEST(RecoveryCopy, AFolderWhereNoCopyCanBeWrittenIsSaid) {
   EXPECT_TRUE(fine.warnings.empty());
   EXPECT_TRUE(fs::is_directory(place.cache));
   EXPECT_TRUE(fs::is_empty(place.cache)) << "the test write leaves nothing behind";
+}
+
+// Esc by habit loses nothing: the copy brings back the settings and the view
+// with the layout; a copy of an older version (no session after the path)
+// restores its layout and leaves the settings as they are.
+TEST(RecoveryCopy, RestoringBringsBackTheWholeSession) {
+  for (const bool withSession : {true, false}) {
+    SCOPED_TRACE(withSession ? "with its session" : "an older copy");
+    Place place;
+    SessionSettings left;
+    {
+      RecoverySession first(place);
+      first.Open();
+      first.Tap(key::Up);
+      first.Tap(key::Z);
+      for (int code : {key::W, key::E, key::Digit0, key::Digit9, key::K, key::O, key::S}) first.Tap(code);
+      left = SessionOf(first.Editor());
+      ASSERT_NE(left, SessionSettings{});
+      EXPECT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
+    }
+    const std::string copy = RecoveryFileName(place.cache.string(), place.sound.string());
+    if (!withSession) {
+      std::vector<std::uint8_t> bytes = ReadFileBytes(copy);
+      bytes.resize(bytes.size() - SessionSize);
+      WriteFileBytes(copy, bytes);
+    }
+    RecoverySession second(place);
+    second.Answer(true);
+    second.Open();
+    EXPECT_EQ(second.Texts().size(), 1u);
+    EXPECT_EQ(second.Editor().layout.markers[12], 1);
+    EXPECT_EQ(SessionOf(second.Editor()) == left, withSession);
+    if (!withSession) {
+      EXPECT_EQ(SessionOf(second.Editor()), SessionSettings{});
+    }
+  }
+}
+
+TEST(RecoveryCopy, ASessionOutOfItsRangesIsNoSession) {
+  const SessionSettings fine{12, 48, -30, true, true, false, OutputFormat::Ogg, 3};
+  ASSERT_EQ(ParseSessionBytes(SessionBytes(fine)), fine);
+  const struct {
+    const char* what;
+    SessionSettings session;
+  } cases[] = {
+      {"start number 0", {0, 48, -30, true, true, false, OutputFormat::Ogg, 3}},
+      {"start number past ZZ", {1296, 48, -30, true, true, false, OutputFormat::Ogg, 3}},
+      {"a grid off the ring", {12, 7, -30, true, true, false, OutputFormat::Ogg, 3}},
+      {"a silence cut between steps", {12, 48, -31, true, true, false, OutputFormat::Ogg, 3}},
+      {"a silence cut above -24", {12, 48, -18, true, true, false, OutputFormat::Ogg, 3}},
+      {"a fifth output format", {12, 48, -30, true, true, false, static_cast<OutputFormat>(4), 3}},
+      {"a sensitivity past the list",
+       {12, 48, -30, true, true, false, OutputFormat::Ogg, static_cast<std::int32_t>(Proposals::Sensitivities.size())}},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(ParseSessionBytes(SessionBytes(c.session))) << c.what;
+  std::vector<std::uint8_t> flag = SessionBytes(fine);
+  flag[5 + 4 * 3] = 2;  // FF numbering neither on nor off
+  EXPECT_FALSE(ParseSessionBytes(flag));
+  std::vector<std::uint8_t> shortened = SessionBytes(fine);
+  shortened.pop_back();
+  EXPECT_FALSE(ParseSessionBytes(shortened));
+}
+
+// The question comes once the new sound's own screen has been shown: its
+// path is on the top line of the picture the box is drawn over.
+TEST(RecoveryCopy, TheQuestionComesOverTheSoundsOwnScreen) {
+  Place place;
+  {
+    RecoverySession first(place);
+    first.Open();
+    first.Tap(key::Up);
+    first.Tap(key::Z);
+    EXPECT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
+  }
+  RecoverySession second(place);
+  const int presentedBefore = second.presenter.presented;
+  int presentedWhenAsked = -1;
+  second.dialogs.onShow = [&] { presentedWhenAsked = second.presenter.presented; };
+  second.Drop({place.sound.string()});
+  second.Frames(1);
+  ASSERT_EQ(second.Texts().size(), 1u);
+  EXPECT_GT(presentedWhenAsked, presentedBefore) << "the sound's screen was shown before the question";
 }

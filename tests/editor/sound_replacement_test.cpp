@@ -137,7 +137,7 @@ TEST(DroppedSound, AFileThatCannotBeUsedChangesNothing) {
       const std::string copy = RecoveryFileName((place / "cache").string(), sound);
       EXPECT_EQ(std::filesystem::exists(copy), unsaved);
       if (unsaved) {
-        EXPECT_EQ(ReadFileBytes(copy).size(), SaveFileSize + RecoveryKey(sound).size());
+        EXPECT_EQ(ReadFileBytes(copy).size(), SaveFileSize + RecoveryKey(sound).size() + SessionBytes({}).size());
       }
       EXPECT_TRUE(session.warnings.empty());
     }
@@ -158,7 +158,7 @@ TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
       {folder / "header.wav" / "below.wav", "ファイルを開けませんでした。\n理由：" + ReasonBelowAFile()},
       {folder / "folder.wav", "通常のファイルではありません。"},
       {folder / "header.wav", "fmt チャンクが見つかりません。"},
-      {folder / "noise.wav", "WAVでもOgg Vorbisでもないようです。"},
+      {folder / "noise.wav", "WAV・Ogg Vorbis・FLAC・AIFF・MP3のどれでもないようです。"},
       {folder / "high.wav", "サンプリングレートが高すぎます。（2147483648 Hz、2147483647 Hzまで）"},
   };
   for (const auto& c : cases) {

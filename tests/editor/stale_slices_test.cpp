@@ -48,10 +48,17 @@ const std::vector<std::string> StaleAfterThree = {"loop_003.wav", "loop_004.ogg"
 TEST(StaleSliceFiles, OnlyRegularFilesNamedExactlyAsALaterSlice) {
   const fs::path folder = FolderAfterALongerExport();
   const std::string sound = (folder / "loop.wav").string();
-  EXPECT_EQ(Names(StaleSliceFiles(sound, 3)), StaleAfterThree);
-  EXPECT_EQ(Names(StaleSliceFiles(sound, 5)), std::vector<std::string>{"loop_1000.wav"});
-  EXPECT_EQ(Names(StaleSliceFiles(sound, 1001)), std::vector<std::string>{});
-  EXPECT_EQ(StaleSliceFiles((folder / "missing" / "loop.wav").string(), 0), std::vector<std::string>{});
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 3, "wav")), StaleAfterThree);
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 5, "wav")), (std::vector<std::string>{"loop_004.ogg", "loop_1000.wav"}));
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 1001, "wav")), std::vector<std::string>{"loop_004.ogg"});
+  EXPECT_EQ(StaleSliceFiles((folder / "missing" / "loop.wav").string(), 0, "wav"), std::vector<std::string>{});
+  // After an Ogg export every WAV slice is left over, whatever its number.
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 1001, "ogg")),
+            (std::vector<std::string>{"loop_000.wav", "loop_001.wav", "loop_002.wav", "loop_003.wav", "loop_004.wav",
+                                      "loop_1000.wav"}));
+  EXPECT_EQ(Names(StaleSliceFiles(sound, 4, "ogg")),
+            (std::vector<std::string>{"loop_000.wav", "loop_001.wav", "loop_002.wav", "loop_003.wav", "loop_004.ogg",
+                                      "loop_004.wav", "loop_1000.wav"}));
 }
 
 // Key M over the folder: the end notice asks; no keeps every file, yes
@@ -81,6 +88,34 @@ TEST(StaleSliceFiles, TheEndNoticeAsksAndOnlyYesDeletes) {
       for (const std::string& name : StaleAfterThree) expected.erase(std::find(expected.begin(), expected.end(), name));
     EXPECT_EQ(FilesIn(folder), expected);
     EXPECT_TRUE(fs::exists(folder / "loop.wav")) << "the link's target";
+  }
+}
+
+// WAV slices, then the same layout exported as Ogg: the question offers the
+// WAVs of every number, and only yes removes them; the new Ogg files stay.
+TEST(StaleSliceFiles, AnExportInTheOtherFormatOffersEveryOldSlice) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    const fs::path folder = FreshTestFolder();
+    for (const char* name : {"loop_000.wav", "loop_001.wav", "loop_002.wav", "loop_003.wav", "loop_0001.wav"})
+      Touch(folder / name);
+    Session session;
+    SoundClip clip = SoundLastingTicks(960);
+    clip.path = (folder / "loop.wav").string();
+    session.LoadSound(std::move(clip));
+    session.Editor().layout.markers[192] = 1;  // two slices
+    session.Editor().output.format = OutputFormat::Ogg;
+    session.Answer(true);
+    session.Answer(yes);
+    session.Tap(key::M);
+    ASSERT_EQ(session.dialogs.shown.size(), 2u);
+    EXPECT_EQ(session.dialogs.shown[1].text,
+              "処理完了\n2 個のファイル：" + (folder / "loop").string() +
+                  "_000〜001.ogg\n\n以前の書き出しのファイルが4個残っています（loop_000.wav など）。\n削除しますか？");
+    std::vector<std::string> expected = {"loop_0001.wav", "loop_000.ogg", "loop_001.ogg"};
+    if (!yes) expected.insert(expected.end(), {"loop_000.wav", "loop_001.wav", "loop_002.wav", "loop_003.wav"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder), expected);
   }
 }
 

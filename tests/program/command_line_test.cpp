@@ -91,6 +91,30 @@ TEST(CommandLine, ReadsTheOutputOfTheExport) {
   }
 }
 
+TEST(CommandLine, ReadsTheBmsonChartAndItsFile) {
+  struct Case {
+    std::vector<std::string> args;
+    bool bmson;
+    std::string file;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {{"--export", "a.wav"}, false, "", ""},
+      {{"--export", "a.wav", "--bmson"}, true, "", ""},
+      {{"--export", "--bmson=charts/a b.bmson", "a.wav", "--bms"}, true, "charts/a b.bmson", ""},
+      {{"--export", "a.wav", "--bmson="}, false, "", "--bmson= needs a file name"},
+      {{"a.wav", "--bmson"}, false, "", "--bmson goes with --export"},
+      {{"a.wav", "--bmson=x.bmson"}, false, "", "--bmson=x.bmson goes with --export"},
+      {{"--export", "a.wav", "--bmsonx"}, false, "", "unknown option '--bmsonx'"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error) << testing::PrintToString(c.args);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(line.writeBmson, c.bmson) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.bmsonPath, c.file);
+  }
+}
+
 // An option is never taken for a sound: a typo must not open a file named after it.
 TEST(CommandLine, RefusesAnOptionItDoesNotKnowOrInTheWrongPlace) {
   struct Case {

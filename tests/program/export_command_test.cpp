@@ -13,6 +13,7 @@
 #include "base/file_system.h"
 #include "editor/save_file.h"
 #include "fixtures/midi_fixtures.h"
+#include "fixtures/encoded_fixtures.h"
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/wav_fixtures.h"
 #include "support/bms_reader.h"
@@ -146,7 +147,7 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   WriteFileBytes(SaveFileName(noise.string()), SaveFileBytes(SliceLayout{}));
   const Captured garbage = RunExport({"--export", noise.string()});
   EXPECT_EQ(garbage.exitCode, 2);
-  EXPECT_NE(garbage.text.find("neither a WAV nor an Ogg Vorbis file"), std::string::npos) << garbage.text;
+  EXPECT_NE(garbage.text.find("none of WAV, Ogg Vorbis, FLAC, AIFF or MP3"), std::string::npos) << garbage.text;
 }
 
 // The save file is looked at before the sound is decoded: beside a sound no
@@ -374,13 +375,70 @@ TEST_F(CommandFixture, SmallFaultsAreRefusedAsSuchOrMended) {
   EXPECT_FALSE(fs::exists(folder / "slow_001.wav"));
 }
 
+// The same audio as FLAC: "loop.flac" reads "loop.mvl" and writes
+// "loop_000.wav" … with the very bytes the WAV gives.
+TEST_F(CommandFixture, AFlacSoundIsNamedWithoutItsWholeExtensionAndSlicesAsItsWav) {
+  SliceEditor layout;
+  for (int tick : {48, 96, 144}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  ASSERT_EQ(RunExport({"--export", sound.string()}).exitCode, 0);
+  const auto fromWav = TakeSlices(folder);
+  ASSERT_EQ(fromWav.size(), 4u);
+
+  const SoundClip clip = Fixture();
+  std::vector<std::int32_t> samples;
+  for (std::int32_t i = 0; i < clip.entryCount; i += 2) samples.push_back(clip.entries[i]);
+  const fs::path flac = folder / "loop.flac";
+  ASSERT_TRUE(WriteFileBytes(flac, EncodeFlac(2, 44100, 16, samples)));
+  fs::remove(sound);
+  const Captured run = RunExport({"--export", flac.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(TakeSlices(folder), fromWav);
+}
+
+// --bmson writes what J writes; given a file elsewhere, the chart names the
+// sound from its own folder; one it cannot write fails the command.
+TEST_F(CommandFixture, TheBmsonAsTheKeyWritesItOrToTheFileGiven) {
+  SliceEditor layout;
+  layout.layout.shift = 4;
+  for (int tick : {48, 100}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  session.Editor().layout = layout.layout;
+  session.Frames(1);
+  session.Answer(true);
+  session.Tap(key::J);
+  const std::vector<std::uint8_t> byKey = ReadFileBytes(folder / "loop.bmson");
+  ASSERT_FALSE(byKey.empty());
+  fs::remove(folder / "loop.bmson");
+
+  Captured run = RunExport({"--export", sound.string(), "--bmson"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(ReadFileBytes(folder / "loop.bmson"), byKey);
+  EXPECT_NE(run.text.find("wrote " + (folder / "loop.bmson").string() + "\n"), std::string::npos) << run.text;
+
+  fs::create_directory(folder / "charts");
+  const fs::path elsewhere = folder / "charts" / "song.bmson";
+  run = RunExport({"--export", sound.string(), "--bmson=" + elsewhere.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(elsewhere);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\"name\": \"../loop.wav\""), std::string::npos);
+
+  run = RunExport({"--export", sound.string(), "--bms", "--bmson=" + (folder / "charts").string()});
+  EXPECT_EQ(run.exitCode, 1) << run.text;
+  EXPECT_NE(run.text.find("could not write " + (folder / "charts").string() + ": "), std::string::npos) << run.text;
+  EXPECT_TRUE(fs::exists(folder / "loop.bms")) << "the other chart is still written";
+}
+
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
   SliceEditor layout;
   WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
   WriteFileBytes(folder / "loop_001.wav", {1, 2, 3});
   const Captured run = RunExport({"--export", sound.string(), "--bms"});
   EXPECT_EQ(run.exitCode, 0) << run.text;
-  EXPECT_NE(run.text.find("1 files of an earlier, longer export remain"), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("1 files of an earlier export remain"), std::string::npos) << run.text;
   EXPECT_TRUE(fs::exists(folder / "loop_001.wav")) << "not deleted";
   const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
   EXPECT_EQ(ReadBmsText(std::string(bytes.begin(), bytes.end())).base, 36);

@@ -55,7 +55,7 @@ TEST(ProposalCommandLine, ReadsTheOptionsAndRefusesBadValues) {
   EXPECT_EQ(line.grid, 32);
   EXPECT_EQ(line.midiPath, "a.mid");
   EXPECT_TRUE(line.printMarkers);
-  EXPECT_DOUBLE_EQ(ParseCommandLine({"--export", "a.wav", "--onsets"}).onsetSensitivity, 0.01);
+  EXPECT_DOUBLE_EQ(ParseCommandLine({"--export", "a.wav", "--onsets"}).onsetSensitivity, 0);
   EXPECT_LT(ParseCommandLine({"--export", "a.wav"}).onsetSensitivity, 0);
   const CommandLine editor = ParseCommandLine({"a.wav", "--midi", "b.mid"});
   EXPECT_EQ(editor.mode, CommandLine::Mode::Editor);

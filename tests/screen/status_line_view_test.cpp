@@ -18,7 +18,7 @@ TEST(StatusLineView, TheHintWhereToStartOnlyWithoutASound) {
   ScreenRenderer renderer(&glyphs);
   SliceEditor editor;
   DrawScreen(editor, renderer, 0);
-  EXPECT_NE(glyphs.drawn.find(U"WAV / Ogg Vorbis ファイルをここにドロップ"), std::u32string::npos);
+  EXPECT_NE(glyphs.drawn.find(U"WAV / Ogg Vorbis / FLAC / AIFF / MP3 ファイルをここにドロップ"), std::u32string::npos);
   EXPECT_EQ(At(renderer.Frame(), 5, 6), White) << "at the path's place, (4, 4)";
 
   glyphs.drawn.clear();

@@ -29,7 +29,10 @@ TEST(BeatClicks, OnTheBeatFramesOfTheBpmAndShift) {
   } cases[] = {
       // 120.00 BPM at 12 kHz: 125 frames a tick, 6000 a beat; the shift of -4 quarter ticks is one tick earlier.
       {{12000, 0, 12000}, 0, 24001, {{0, true}, {6000, false}, {12000, false}, {18000, false}, {24000, true}}},
-      {{12000, -4, 12000}, 0, 12000, {{5875, false}, {11875, false}}},  // tick 0's frame -125 is before the sound
+      // Tick 0's frame -125 is before the sound: its click sounds at the start.
+      {{12000, -4, 12000}, 0, 12000, {{0, true}, {5875, false}, {11875, false}}},
+      {{12000, -48, 12000}, 0, 6000, {{0, true}, {4500, false}}},  // twelve ticks before: still the first beat
+      {{12000, -4, 12000}, 1, 12000, {{5875, false}, {11875, false}}},  // not from the start: no such click
       {{12000, 8, 12000}, 0, 6500, {{250, true}, {6250, false}}},
       {{12000, 0, 12000}, 6000, 18000, {{6000, false}, {12000, false}}},  // from a frame on: half-open
       {{24000, 0, 12000}, 5999, 12001, {{6000, false}, {9000, false}, {12000, true}}},  // 240 BPM

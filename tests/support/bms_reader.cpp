@@ -1,5 +1,6 @@
 #include "support/bms_reader.h"
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -42,6 +43,9 @@ void ReadNotes(ReadBms& chart, int measure, const std::string& data) {
   }
 }
 
+// The headers that describe the chart to a player and place no note.
+const std::set<std::string> DescriptiveHeaders = {"GENRE", "ARTIST", "PLAYLEVEL", "RANK", "TOTAL"};
+
 }  // namespace
 
 ReadBms ReadBmsText(const std::string& text) {
@@ -60,6 +64,9 @@ ReadBms ReadBmsText(const std::string& text) {
     else if (line.rfind("#BPM ", 0) == 0) chart.bpm = line.substr(5);
     else if (line.rfind("#TITLE ", 0) == 0) chart.title = line.substr(7);
     else if (line.rfind("#BASE ", 0) == 0) chart.base = std::stoi(line.substr(6));
+    else if (const std::size_t space = line.find(' ');
+             space != std::string::npos && DescriptiveHeaders.count(line.substr(1, space - 1)) != 0)
+      chart.headers[line.substr(1, space - 1)] = line.substr(space + 1);
     else if (line.rfind("#WAV", 0) == 0 && line.size() > 7 && line[6] == ' ') {
       const auto number = Label(line.substr(4, 2), chart.base);
       if (!number) chart.error = "bad #WAV label: " + line;

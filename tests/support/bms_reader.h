@@ -11,6 +11,7 @@ struct ReadBms {
   std::string bpm;   // as written
   std::string title;
   int base = 36;
+  std::map<std::string, std::string> headers;  // #GENRE, #ARTIST, #PLAYLEVEL, #RANK, #TOTAL: name -> value
   std::map<int, std::string> wavs;  // number -> file name
   std::map<int, int> notes;         // tick (192 per measure) -> WAV number, channel 01
   std::string error;                // what could not be read; empty when all was

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,9 +50,11 @@ struct ScriptedDialogs : Dialogs {
   std::deque<bool> answers;
   std::vector<Shown> shown;
   bool answerWithEscape = false;  // every box is answered with Esc
+  std::function<void()> onShow;   // called as each box is shown
   bool AnsweredWithEscape() const override { return answerWithEscape; }
   bool AskYesNo(const std::string& text, const std::string& title) override {
     shown.push_back({text, title, true});
+    if (onShow) onShow();
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();
@@ -62,7 +65,10 @@ struct ScriptedDialogs : Dialogs {
     shown.back().defaultNo = true;
     return answer;
   }
-  void Notify(const std::string& text, const std::string& title) override { shown.push_back({text, title, false}); }
+  void Notify(const std::string& text, const std::string& title) override {
+    shown.push_back({text, title, false});
+    if (onShow) onShow();
+  }
 };
 
 struct ScriptedClipboard : Clipboard {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """--export of the same jobs by the Linux and the Windows program, compared.
 
-WAV sources must give byte-identical slices; Ogg Vorbis sources the same
-files and headers with samples within 1 LSB (the two decoder builds may round
-differently), and the number of differing samples is reported. The Windows
+WAV, FLAC and AIFF sources must give byte-identical slices; Ogg Vorbis and
+MP3 sources the same files and headers with samples within 1 LSB (the two
+decoder builds may round differently), and the number of differing samples
+is reported. The Windows
 program runs under Wine twice: with the default code page (LANG=C.UTF-8) and
 with the Japanese one (LANG=ja_JP.UTF-8, a locale built here when the system
 has none), so that Japanese names must not depend on the code page.
@@ -50,8 +51,19 @@ def japanese_locale(work):
     return folder
 
 
+LOSSY = (".ogg", ".mp3")
+
+
+def base_of(sound):
+    """The name the slices are named after: a long sound extension goes whole."""
+    for extension in (".flac", ".aiff", ".aifc"):
+        if sound.endswith(extension):
+            return sound[:-len(extension)]
+    return sound[:-4]
+
+
 def slices(folder, sound):
-    base = sound[:-4]
+    base = base_of(sound)
     return sorted(n for n in os.listdir(folder) if n.startswith(base + "_") and n.endswith(".wav"))
 
 
@@ -76,7 +88,7 @@ def compare_folder(sources, linux_dir, windows_dir, label):
                 a = f.read()
             with open(os.path.join(windows_dir, name), "rb") as f:
                 b = f.read()
-            if sound.endswith(".wav"):
+            if not sound.endswith(LOSSY):
                 if a != b:
                     problems.append("%s %s: %s differs" % (label, sound, name))
                 continue
@@ -91,7 +103,7 @@ def compare_folder(sources, linux_dir, windows_dir, label):
                     if abs(x - y) > 1:
                         problems.append("%s %s: %s has a sample off by %d" % (label, sound, name, abs(x - y)))
                         break
-        if sound.endswith(".ogg"):
+        if sound.endswith(LOSSY):
             ogg_counts[sound] = (differing, total)
     return problems, ogg_counts
 
@@ -137,9 +149,9 @@ def main():
         for sound, (differing, total) in ogg_counts.items():
             reports.append("%s %s: %d of %d samples differ by 1" % (lang, sound, differing, total))
 
-    wav_count = sum(1 for s in sources if s.endswith(".wav"))
-    print("compare_exports: %d WAV sources byte for byte, %d Ogg sources within 1 LSB, two code pages"
-          % (wav_count, len(sources) - wav_count))
+    exact_count = sum(1 for s in sources if not s.endswith(LOSSY))
+    print("compare_exports: %d WAV / FLAC / AIFF sources byte for byte, %d Ogg / MP3 sources within 1 LSB, "
+          "two code pages" % (exact_count, len(sources) - exact_count))
     for line in reports:
         print("compare_exports: " + line)
     for line in problems:

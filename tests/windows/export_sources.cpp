@@ -1,6 +1,7 @@
 // Writes the sounds and save files that the Linux and the Windows programs
 // both export (tests/windows/compare_exports.py): WAV in several layouts, Ogg
-// Vorbis, names in Japanese. Usage: export_sources FOLDER
+// Vorbis, FLAC, AIFF and MP3 (made with lame), names in Japanese.
+// Usage: export_sources FOLDER
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/encoded_fixtures.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/ogg_fixtures.h"
 #include "fixtures/save_file_fixtures.h"
@@ -59,6 +61,44 @@ std::vector<std::uint8_t> Wav(int channels, long rate, long frames, int bits, bo
                    {"data", data}});
 }
 
+std::vector<std::int32_t> IntSamples(int channels, long rate, long frames, int bits) {
+  std::vector<std::int32_t> samples;
+  const double full = static_cast<double>((1LL << (bits - 1)) - 1);
+  for (long f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) samples.push_back(static_cast<std::int32_t>(std::llround(SampleAt(f, c, rate) * full)));
+  return samples;
+}
+
+std::vector<std::uint8_t> Aiff(int channels, long rate, long frames, int bits) {
+  std::vector<std::uint8_t> data;
+  for (std::int32_t s : IntSamples(channels, rate, frames, bits))
+    for (int b = bits / 8 - 1; b >= 0; --b) data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(s) >> (8 * b)));
+  return FormAiff("AIFF", {{"COMM", CommonBody(static_cast<std::uint16_t>(channels), static_cast<std::uint32_t>(frames),
+                                                static_cast<std::uint16_t>(bits), static_cast<std::uint32_t>(rate))},
+                           {"SSND", SoundBody(data)}});
+}
+
+// lame's MP3 of the sound, through a WAV beside it; empty when lame fails.
+std::vector<std::uint8_t> Mp3(const std::filesystem::path& folder, int channels, long rate, long frames, int kbps) {
+  const std::filesystem::path wav = folder / "mp3-source.wav";
+  const std::filesystem::path mp3 = folder / "mp3-made.mp3";
+  if (!WriteFileBytes(wav, Wav(channels, rate, frames, 16, false)) ||
+      !RunTool("lame --quiet -b " + std::to_string(kbps) + " " + ShellQuoted(wav) + " " + ShellQuoted(mp3), folder / "lame.log"))
+    return {};
+  std::vector<std::uint8_t> bytes = ReadFileBytes(mp3);
+  std::filesystem::remove(wav);
+  std::filesystem::remove(mp3);
+  std::filesystem::remove(folder / "lame.log");
+  return bytes;
+}
+
+// The name without its extension: a long sound extension goes whole, others as four characters.
+std::string BaseOf(const std::string& name) {
+  for (const char* extension : {".flac", ".aiff", ".aifc"})
+    if (name.ends_with(extension)) return name.substr(0, name.size() - std::strlen(extension));
+  return name.substr(0, name.size() - 4);
+}
+
 std::vector<int> EveryTicks(int step, int until) {
   std::vector<int> markers;
   for (int tick = step; tick < until; tick += step) markers.push_back(tick);
@@ -94,9 +134,16 @@ int main(int argc, char** argv) {
       {"beat_stereo.ogg", ogg(2, 44100, 44100 * 3), LayoutFileBytes(120, 0, 40, -4, EveryTicks(24, 300))},
       {"beat_mono.ogg", ogg(1, 32000, 32000 * 2), LayoutFileBytes(150, 0, 100, 8, EveryTicks(32, 300))},
       {"\xE9\x9F\xB3\xE5\xA3\xB0.ogg", ogg(2, 44100, 44100 * 2), LayoutFileBytes(120, 0, 40, -4, EveryTicks(48, 200))},
+      {"kit16_stereo.flac", EncodeFlac(2, 44100, 16, IntSamples(2, 44100, 44100 * 2, 16)),
+       LayoutFileBytes(120, 0, 40, -4, EveryTicks(24, 200))},
+      {"\xE3\x83\x91\xE3\x83\x83\xE3\x83\x89 24.flac", EncodeFlac(1, 48000, 24, IntSamples(1, 48000, 48000 * 2, 24)),
+       LayoutFileBytes(90, 25, 200, 12, EveryTicks(48, 200))},
+      {"stem24_stereo.aiff", Aiff(2, 44100, 44100 * 2, 24), LayoutFileBytes(128, 0, 40, -4, EveryTicks(24, 260))},
+      {"loop_stereo.mp3", Mp3(folder, 2, 44100, 44100 * 3, 192), LayoutFileBytes(120, 0, 40, -4, EveryTicks(24, 300))},
+      {"hit_mono.mp3", Mp3(folder, 1, 22050, 22050 * 2, 64), LayoutFileBytes(150, 0, 100, 8, EveryTicks(32, 300))},
   };
   for (const Source& source : sources) {
-    const std::string base = source.name.substr(0, source.name.size() - 4);
+    const std::string base = BaseOf(source.name);
     const std::filesystem::path sound = folder / std::filesystem::path(reinterpret_cast<const char8_t*>(source.name.c_str()));
     const std::filesystem::path layout = folder / std::filesystem::path(reinterpret_cast<const char8_t*>((base + ".mvl").c_str()));
     if (source.sound.empty() || !WriteFileBytes(sound, source.sound) || !WriteFileBytes(layout, source.layout)) {
