@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.Editor().sound = sound;
   session.Frames(1, 0);
   const std::vector<std::uint8_t> before = SaveFileBytes(session.Editor().layout);
-  std::string why;
-  const bool proposed = ProposeMidiNotes(session.Editor(), read, why);
-  if (proposed == !why.empty()) fuzz::Fail("proposed and refused, or neither");
+  std::optional<OutcomeReport> refusal;
+  const bool proposed = ProposeMidiNotes(session.Editor(), read, refusal);
+  if (proposed == refusal.has_value()) fuzz::Fail("proposed and refused, or neither");
   session.Press(key::N);
   session.Frames(2, 0);
   fuzz::CheckEditor(session.Editor());

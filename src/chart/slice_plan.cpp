@@ -41,6 +41,9 @@ SlicePlan PlanSlices(const SoundDocument& document, const SoundClip& sound, std:
                      std::int32_t firstNumber) {
   SlicePlan plan;
   plan.soundPath = sound.path;
+  plan.bpm100 = document.layout.Bpm100();
+  plan.shift = document.layout.shift;
+  plan.lengthTicks = lengthTicks;
   plan.numbering = {document.startNumber, document.ffNumbering};
   plan.firstNumber = firstNumber;
   const TickGrid grid{document.layout.Bpm100(), document.layout.shift, sound.sampleRate};

@@ -23,6 +23,9 @@ struct PlannedSlice {
 // The slices of one sound's document, numbered, computed once per use.
 struct SlicePlan {
   std::string soundPath;
+  std::int32_t bpm100 = 12000;  // the document's BPM × 100
+  std::int32_t shift = 0;       // and its shift, in quarter ticks
+  std::int32_t lengthTicks = 0;  // the sound's length at that BPM
   WavNumbering numbering;
   std::int32_t firstNumber = 1;  // the first slice's
   std::vector<PlannedSlice> slices;

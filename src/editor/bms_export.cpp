@@ -12,18 +12,13 @@
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
 #include "base/sound_path.h"
+#include "chart/chart_paths.h"
 #include "editor/editor_plan.h"
 #include "editor/object_data.h"
 #include "editor/slice_export.h"
 #include "slicing/slice_frames.h"
 
 namespace {
-
-// The part after the last folder separator.
-std::string LastPathPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::int32_t HighestNumberOf(const BmsChart& chart) {
   return chart.slices.empty() ? 0 : chart.slices.back().wavNumber;
@@ -56,14 +51,24 @@ int MissingSliceFiles(const SliceEditor& editor) {
 
 std::string BmsFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bms"; }
 
-BmsChart ChartOf(const SliceEditor& editor) {
+BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& chartPath) {
   BmsChart chart;
-  chart.bpm100 = editor.Bpm100();
-  if (!editor.sound) return chart;
-  chart.title = LastPathPart(SoundPathBase(editor.sound->path));
-  for (const PlannedSlice& slice : PlanOf(editor).slices)
-    chart.slices.push_back({slice.tick, slice.wavNumber, LastPathPart(slice.fileName)});
+  if (plans.empty()) return chart;
+  chart.bpm100 = plans.front().bpm100;
+  chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
+  for (const SlicePlan& plan : plans)
+    for (const PlannedSlice& slice : plan.slices)
+      chart.slices.push_back({slice.tick, slice.wavNumber, NameFromChart(slice.fileName, chartPath)});
   return chart;
+}
+
+BmsChart ChartOf(const SliceEditor& editor) {
+  if (!editor.sound) {
+    BmsChart chart;
+    chart.bpm100 = editor.Bpm100();
+    return chart;
+  }
+  return ChartOfPlans({PlanOf(editor)}, BmsFileName(editor.sound->path));
 }
 
 bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }

@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/outcomes.h"
+#include "chart/slice_plan.h"
 #include "editor/bms_chart.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
@@ -15,6 +17,10 @@ std::string BmsFileName(const std::string& soundPath);
 // numbered as the clipboard text numbers the markers; the title is the
 // sound's file name without its extension. `base62` is left off.
 BmsChart ChartOf(const SliceEditor& editor);
+
+// One chart of the slices of every plan, in order (the stems of a song),
+// each file named from the chart's folder; the title and BPM are the first's.
+BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& chartPath);
 
 // Past ZZ: the chart's numbers need base 62.
 bool NeedsBase62(const BmsChart& chart);

@@ -9,30 +9,8 @@
 #include "base/file_system.h"
 #include "base/sound_path.h"
 #include "chart/bmson_text.h"
+#include "chart/chart_paths.h"
 #include "slicing/slice_frames.h"
-
-namespace {
-
-std::string LastPathPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The sound as the chart names it: its file name when the two share a
-// folder, else the way from the chart's folder, with forward slashes.
-std::string NameFromChart(const std::string& soundPath, const std::string& chartPath) {
-  std::error_code error;
-  const std::filesystem::path sound = std::filesystem::absolute(PathFromUtf8(soundPath), error);
-  const std::filesystem::path chart = std::filesystem::absolute(PathFromUtf8(chartPath), error);
-  if (error || sound.parent_path().lexically_normal() == chart.parent_path().lexically_normal())
-    return LastPathPart(soundPath);
-  const std::filesystem::path way = sound.lexically_normal().lexically_relative(chart.parent_path().lexically_normal());
-  if (way.empty()) return LastPathPart(soundPath);
-  const std::u8string text = way.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
-
-}  // namespace
 
 std::string BmsonFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bmson"; }
 

@@ -16,17 +16,6 @@ std::string NoticeText(const std::string& path, const std::string& why) {
   return "MIDIファイルを使えませんでした。\n" + path + "\n" + why;
 }
 
-std::vector<MidiTrackTicks> TrackTicks(const MidiFile& file) {
-  std::vector<MidiTrackTicks> tracks;
-  for (const MidiTrack& track : file.tracks) {
-    if (track.noteStarts.empty()) continue;  // tempo maps, lyrics...: nothing to propose
-    MidiTrackTicks& ticks = tracks.emplace_back();
-    ticks.name = track.name;
-    for (std::uint64_t start : track.noteStarts) ticks.ticks.push_back(MidiTickToMarkerTick(start, file.ticksPerQuarter));
-  }
-  return tracks;
-}
-
 }  // namespace
 
 std::int32_t MidiTickToMarkerTick(std::uint64_t tick, std::int32_t ticksPerQuarter) {
@@ -37,13 +26,24 @@ std::int32_t MidiTickToMarkerTick(std::uint64_t tick, std::int32_t ticksPerQuart
   return static_cast<std::int32_t>((tick * 96 + q) / (2 * q));
 }
 
+std::vector<MidiTrackTicks> MidiTrackTicksOf(const MidiFile& file) {
+  std::vector<MidiTrackTicks> tracks;
+  for (const MidiTrack& track : file.tracks) {
+    if (track.noteStarts.empty()) continue;  // tempo maps, lyrics...: nothing to propose
+    MidiTrackTicks& ticks = tracks.emplace_back();
+    ticks.name = track.name;
+    for (std::uint64_t start : track.noteStarts) ticks.ticks.push_back(MidiTickToMarkerTick(start, file.ticksPerQuarter));
+  }
+  return tracks;
+}
+
 bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::optional<OutcomeReport>& refusal) {
   refusal = MidiRefusalOf(read);
   if (refusal) return false;
   Proposals& proposals = editor.proposals;
   if (proposals.forSound != editor.sound) proposals.analysis.reset();  // of another sound
   proposals.forSound = editor.sound;
-  proposals.midiTracks = TrackTicks(*read.file);
+  proposals.midiTracks = MidiTrackTicksOf(*read.file);
   proposals.midiTrack = 0;
   proposals.source = Proposals::Source::Midi;
   proposals.visible = true;

@@ -5,11 +5,15 @@
 
 #include "chart/midi_use.h"
 #include "editor/editor_services.h"
+#include "editor/proposals.h"
 #include "editor/slice_editor.h"
 #include "sound/midi_file.h"
 
 // A MIDI tick as a marker tick: round(tick × 48 ÷ ticks per quarter).
 std::int32_t MidiTickToMarkerTick(std::uint64_t tick, std::int32_t ticksPerQuarter);
+
+// The note starts of each track that has notes, as marker ticks.
+std::vector<MidiTrackTicks> MidiTrackTicksOf(const MidiFile& file);
 
 // A dropped (or given) MIDI file with a sound loaded: its notes become the
 // proposals, from the sound's start; the file's tempo is offered when it
