@@ -6,12 +6,6 @@
 #include "base/format_text.h"
 #include "base/sound_path.h"
 
-namespace {
-
-constexpr std::int32_t BpmWholeMin = 30;
-
-}  // namespace
-
 std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
   // The path is joined, not formatted, so a long one is never cut short.
   return SoundPathBase(soundPath) + FormatText("_%03d.", number) + extension;
@@ -30,8 +24,7 @@ std::int32_t LengthInTicks(const SoundClip& sound, std::int32_t bpm100) {
 
 std::int32_t SettleDocument(SoundDocument& document, const SoundClip& sound) {
   SliceLayout& layout = document.layout;
-  layout.bpmHundredths = std::clamp(layout.bpmHundredths, 0, 99);
-  layout.bpmWhole = std::max(layout.bpmWhole, BpmWholeMin);
+  NormaliseBpm(layout);
   layout.markers[0] = 1;
   const bool usable = sound.sampleRate > 0 && sound.bitsPerSample > 0 && sound.channels > 0;
   return usable ? LengthInTicks(sound, layout.Bpm100()) : 0;

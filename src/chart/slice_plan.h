@@ -44,7 +44,7 @@ std::string SliceFileName(const std::string& soundPath, int number, const char* 
 std::int32_t LengthInTicks(const SoundClip& sound, std::int32_t bpm100);
 
 // What an editor's frame would make of a document read from a save file or
-// given on a command line: the BPM within its bounds and marker 0 set.
+// given on a command line: the BPM normalised and marker 0 set.
 // Returns the sound's length in ticks at that BPM.
 std::int32_t SettleDocument(SoundDocument& document, const SoundClip& sound);
 

@@ -22,7 +22,6 @@ namespace {
 constexpr std::int32_t StartNumberMax = 1295;  // ZZ in two base-36 digits
 constexpr std::int32_t ShiftLimit = 48;
 constexpr std::int32_t TailMaxMs = 1000;
-constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8};
 
 void PreviewKeys(SliceEditor& editor, EditorServices& services) {
@@ -80,19 +79,6 @@ void BpmKeys(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.Fires(key::Digit2)) ++editor.layout.bpmWhole;
   if (keys.Fires(key::Digit3)) --editor.layout.bpmHundredths;
   if (keys.Fires(key::Digit4)) ++editor.layout.bpmHundredths;
-}
-
-// Only the exact values -1 and 100 carry; the lower limit holds the whole part alone.
-void NormaliseBpm(SliceEditor& editor) {
-  if (editor.layout.bpmHundredths == -1) {
-    --editor.layout.bpmWhole;
-    editor.layout.bpmHundredths = 99;
-  }
-  if (editor.layout.bpmHundredths == 100) {
-    ++editor.layout.bpmWhole;
-    editor.layout.bpmHundredths = 0;
-  }
-  if (editor.layout.bpmWhole < BpmWholeMin) editor.layout.bpmWhole = BpmWholeMin;
 }
 
 // The screen shows the shift negated, so 8 raises the number shown and 7 lowers it.
@@ -238,7 +224,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   ShiftKeys(editor, keys);
   CursorKeys(editor, keys);
   SilenceKeys(editor, keys);
-  NormaliseBpm(editor);
+  NormaliseBpm(editor.layout);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
   WaveformViewKey(editor, keys);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::int32_t BpmWholeMax = 9999;
 
 std::string NoticeText(const std::string& path, const std::string& why) {

@@ -205,7 +205,7 @@ TEST(PresentFrame, WorksWithoutPorts) {
   EXPECT_TRUE(ChangedPixels(headless.renderer.Frame()).Empty());
 }
 
-// The headless commands' editor is the one a frame without keys leaves, less
+// The headless commands' document is the one a frame without keys leaves, less
 // the screen's peak summary: the BPM carried or held at 30, the length at
 // the new BPM, the cursor clamped to it and marker 0 set.
 TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing) {
@@ -239,6 +239,11 @@ TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing)
     EXPECT_EQ(settled.cursor, byFrame.cursor);
     EXPECT_EQ(settled.layout.markers[0], 1);
     EXPECT_FALSE(settled.peaks) << "a summary for a screen that is not there";
+    // The headless export settles a document alone, the same way.
+    SoundDocument document;
+    document.layout = start.layout;
+    EXPECT_EQ(SettleDocument(document, *sound), byFrame.lengthTicks);
+    EXPECT_TRUE(document.layout == byFrame.layout);
   }
 }
 
