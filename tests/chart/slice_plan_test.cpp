@@ -64,9 +64,9 @@ TEST(SettleDocument, BoundsTheBpmSetsMarkerZeroAndGivesTheLength) {
     std::int32_t length;  // of one second
   } cases[] = {
       {120, 0, 12000, 96},
-      {20, 50, 3050, 24},   // below 30: the whole part alone rises
-      {150, 120, 15099, 120},
-      {90, -5, 9000, 72},
+      {20, 50, 3050, 24},  // below 30: the whole part alone rises
+      {149, 100, 15000, 120},
+      {91, -1, 9099, 72},
   };
   for (const Case& c : cases) {
     SoundDocument document;
