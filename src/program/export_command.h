@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "program/command_line.h"
 
@@ -9,3 +10,8 @@
 // errors go to `err`. Exit code: 0 all written (or listed), 1 some files
 // could not be written, 2 the sound, the save file or the MIDI file is unusable.
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out = stdout);
+
+// Why the sound at `path` cannot be used at all (missing, no regular file, or
+// it does not open), as the line the export writes for it; empty when it
+// opens. Nothing is decoded.
+std::string UnopenableSoundLine(const std::string& path);

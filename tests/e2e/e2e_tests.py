@@ -6,6 +6,7 @@ import os
 import subprocess
 import struct
 import sys
+import time
 import traceback
 import wave
 
@@ -254,6 +255,31 @@ def second_instance(d, tools):
              "the save file beside the handed-over sound")
     check(not os.path.exists(os.path.join(d.work, "loop.mvl")), "saved beside the old sound")
     d.screenshot("after_hand_over")
+
+    # A sound that cannot be opened stays with the second start: the reason on
+    # its terminal, exit 1, and the running editor is not bothered.
+    os.makedirs(os.path.join(d.work, "a folder.wav"), exist_ok=True)
+    for n, (typed, reason) in enumerate([
+            ("mistyped.wav", "the file cannot be opened or read (No such file or directory)"),
+            ("a folder.wav", "it is not a regular file")]):
+        log = "unusable%d.log" % n
+        refused = d.start_program([typed], cwd=d.work, log_name=log)
+        check(refused.wait_exit() == 1, "%s: exit code not 1" % typed)
+        line = "morvelanii: cannot use the sound %s: %s\n" % (typed, reason)
+        check(read_file(os.path.join(d.work, log)).decode() == line,
+              "%s: expected %r, got %r" % (typed, line, read_file(os.path.join(d.work, log))))
+    check(not d.box_shown(), "the running editor showed a box for a sound it was never handed")
+
+    # An editor that cannot be reached (its folder no longer private): said on
+    # the terminal, the notice shown, exit 1.
+    os.chmod(d.runtime, 0o750)
+    unreached = d.start_program(["elsewhere/handed.wav"], cwd=d.work, log_name="unreached.log")
+    unreached.wait_window(editor=False)
+    check(unreached.press_until_exit("Return") == 1, "unreached editor: exit code not 1")
+    os.chmod(d.runtime, 0o700)
+    check(read_file(os.path.join(d.work, "unreached.log")).decode() ==
+          "morvelanii: cannot hand the sound elsewhere/handed.wav over: the running editor does not take it\n",
+          "unreached editor: %r" % read_file(os.path.join(d.work, "unreached.log")))
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
@@ -459,12 +485,77 @@ def scaled_window(d, tools):
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
 
-SCREENS = {scaled_window.__name__: "2560x1600x24"}
+def window_geometry(d, window):
+    info = d.run(["xwininfo", "-id", str(window)]).stdout.decode()
+    return tuple(int(info.split(key)[1].split()[0]) for key in
+                 ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"))
+
+
+# Up and down, below the picture (only a window manager keeps the minimum
+# size) and at odd sizes between the whole scales.
+STORM_SIZES = [(1280, 960), (640, 480), (320, 200), (1300, 1000), (641, 479), (100, 60), (1920, 1440),
+               (700, 500), (640, 150), (1280, 960)]
+STORM_PAUSES = [0, 0.005, 0.1]  # some sizes held for a few frames
+
+
+def storm(d, program, rounds=2):
+    for n in range(rounds):
+        for i, (w, h) in enumerate(STORM_SIZES):
+            d.run(["xdotool", "windowsize", str(program.window), str(w), str(h)], check=True)
+            time.sleep(STORM_PAUSES[(i + n) % len(STORM_PAUSES)])
+            check(program.alive(), "the program ended when the window became %d x %d" % (w, h))
+
+
+def settle(d, program, w, h):
+    """Resizes to w x h and waits for the window to have that size."""
+    d.run(["xdotool", "windowsize", str(program.window), str(w), str(h)], check=True)
+    return wait_for(lambda: (lambda g: g if g[2:] == (w, h) else None)(window_geometry(d, program.window)),
+                    "the window to be %d x %d" % (w, h))
+
+
+def resize_storm(d, tools):
+    """Resizes in quick succession, while the sound plays and while a box is open,
+    without and then with a window manager: the editor runs on and shows its
+    picture at the last size's scale."""
+    check(tools.window_manager, "the resize storm needs --window-manager")
+    write_wav(os.path.join(d.work, "loop.wav"))
+    sound = os.path.join(d.work, "loop.wav")
+    subprocess.run([tools.expected_frames, sound, os.path.join(d.work, "expected_")], check=True, timeout=60)
+    expected = [read_file(p) for p in sorted(glob.glob(os.path.join(d.work, "expected_*.rgb")))]
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+
+    for manager in (None, tools.window_manager):
+        if manager:
+            d.spawn([manager, "--sm-disable"], "window_manager.log")
+            wait_for(lambda: b"window id" in d.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout,
+                     "the window manager")
+        program.keys("space")  # plays to the end of the sound
+        storm(d, program)
+        program.keys("space")  # stops
+        program.keys("m")
+        wait_for(d.box_shown, "the export question")
+        storm(d, program)
+        settle(d, program, 640, 480)
+        program.answer("n")  # 全データをwavに出力しますか？
+
+        # Twice the size: each pixel of the picture a 2 x 2 square (the frame's
+        # white border at (120, 88) at (240, 176)).
+        x, y, w, h = settle(d, program, 1280, 960)
+        wait_for(lambda: d.screenshot(region=(x + 240, y + 176, 2, 2)) == b"\xff" * 12, "the picture at twice the size")
+        x, y, w, h = settle(d, program, 640, 480)
+        wait_for(lambda: d.screenshot(region=(x, y, w, h)) in expected, "the window to show the renderer's frame")
+        check(not glob.glob(os.path.join(d.work, "loop_*.wav")), "slices written though the export was declined")
+
+    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+SCREENS = {scaled_window.__name__: "2560x1600x24", resize_storm.__name__: "2560x1600x24"}
 
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
                                  missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
-                                 proposals_undo_recovery)}
+                                 proposals_undo_recovery, resize_storm)}
 
 
 def main():
@@ -474,6 +565,7 @@ def main():
     parser.add_argument("--window-tool", required=True)
     parser.add_argument("--expected-frames", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--window-manager", help="a window manager for the cases that need one")
     tools = parser.parse_args()
     tools.program = os.path.abspath(tools.program)
     try:

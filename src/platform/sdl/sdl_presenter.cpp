@@ -189,10 +189,15 @@ void SdlPresenter::ShowOnSurface(const Framebuffer& picture, const ChangedArea& 
     SDL_BlitScaled(wrapped, &from, surface, &to);
     SDL_FreeSurface(wrapped);
   }
-  if (clear)
+  if (clear) {
     SDL_UpdateWindowSurface(window_);
-  else
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+    return;
+  }
+  // X11 clips a rectangle only at its far edges: one that starts past the
+  // surface (a window shrunk below the picture) puts an image of negative size.
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect shown;
+  if (SDL_IntersectRect(&target, &whole, &shown)) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 void SdlPresenter::ShowThroughRenderer(const Framebuffer& picture, const ChangedArea& area) {
