@@ -266,20 +266,28 @@ def second_instance(d, tools):
         refused = d.start_program([typed], cwd=d.work, log_name=log)
         check(refused.wait_exit() == 1, "%s: exit code not 1" % typed)
         line = "morvelanii: cannot use the sound %s: %s\n" % (typed, reason)
-        check(read_file(os.path.join(d.work, log)).decode() == line,
-              "%s: expected %r, got %r" % (typed, line, read_file(os.path.join(d.work, log))))
+        said = read_file(os.path.join(d.work, log)).decode().replace("\r\n", "\n")  # Windows' text mode
+        check(said == line, "%s: expected %r, got %r" % (typed, line, said))
     check(not d.box_shown(), "the running editor showed a box for a sound it was never handed")
 
-    # An editor that cannot be reached (its folder no longer private): said on
-    # the terminal, the notice shown, exit 1.
+    check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+def unreachable_editor(d, tools):
+    """A running editor that cannot be handed a sound (its folder no longer
+    private): the second start says so on its terminal, shows the notice and
+    ends with 1."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    first = d.start_program(["loop.wav"], cwd=d.work)
+    first.wait_window()
     os.chmod(d.runtime, 0o750)
-    unreached = d.start_program(["elsewhere/handed.wav"], cwd=d.work, log_name="unreached.log")
+    unreached = d.start_program(["loop.wav"], cwd=d.work, log_name="unreached.log")
     unreached.wait_window(editor=False)
-    check(unreached.press_until_exit("Return") == 1, "unreached editor: exit code not 1")
+    check(unreached.press_until_exit("Return") == 1, "exit code not 1")
     os.chmod(d.runtime, 0o700)
-    check(read_file(os.path.join(d.work, "unreached.log")).decode() ==
-          "morvelanii: cannot hand the sound elsewhere/handed.wav over: the running editor does not take it\n",
-          "unreached editor: %r" % read_file(os.path.join(d.work, "unreached.log")))
+    said = read_file(os.path.join(d.work, "unreached.log")).decode()
+    check(said == "morvelanii: cannot hand the sound loop.wav over: the running editor does not take it\n",
+          "the second start said %r" % said)
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
@@ -555,7 +563,7 @@ SCREENS = {scaled_window.__name__: "2560x1600x24", resize_storm.__name__: "2560x
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
                                  missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
-                                 proposals_undo_recovery, resize_storm)}
+                                 proposals_undo_recovery, resize_storm, unreachable_editor)}
 
 
 def main():

@@ -20,6 +20,7 @@ std::int64_t NowUs() {
   return static_cast<std::int64_t>(SDL_GetPerformanceCounter() * 1000000.0 / SDL_GetPerformanceFrequency());
 }
 
+#ifndef _WIN32
 // A GL renderer whose GL draws on the processor (Mesa's llvmpipe, softpipe,
 // swrast): every present runs through its threads for a whole-window quad.
 bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
@@ -39,21 +40,17 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
 // starts its thread pool with its first context: asked with none, it starts
 // none for the look at its name.
 SDL_Renderer* HardwareRenderer(SDL_Window* window) {
-#ifdef _WIN32
-  // Mesa's llvmpipe is a Linux matter; Windows' renderers are its own.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#else
   const bool threadsSet = std::getenv("LP_NUM_THREADS") != nullptr;
   if (!threadsSet) setenv("LP_NUM_THREADS", "0", 1);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!threadsSet) unsetenv("LP_NUM_THREADS");
-#endif
   if (renderer && DrawsOnTheProcessor(renderer)) {
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
   return renderer;
 }
+#endif
 
 // The window surface holds 32-bit pixels in our own order (X11's usual RGB888).
 bool SameOrder(const SDL_Surface& surface) {
@@ -65,7 +62,12 @@ bool SameOrder(const SDL_Surface& surface) {
 
 SdlPresenter::SdlPresenter(SDL_Window* window, SDL_Rect source)
     : window_(window), source_(source), pacer_(RefreshRate(window)) {
+#ifdef _WIN32
+  // GDI's blit of the changed rectangle, never Direct3D: Wine's Direct3D
+  // keeps a thread busy (a core) while the editor rests, GDI costs nothing then.
+#else
   renderer_ = HardwareRenderer(window);
+#endif
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Framebuffer::Width,
                                  Framebuffer::Height);
