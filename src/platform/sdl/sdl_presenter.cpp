@@ -52,7 +52,7 @@ SDL_Renderer* HardwareRenderer(SDL_Window* window) {
 }
 #endif
 
-// The window surface holds 32-bit pixels in our own order (X11's usual RGB888).
+// The window surface holds 32-bit pixels in our own order (X11's usual RGB888, GDI's).
 bool SameOrder(const SDL_Surface& surface) {
   const SDL_PixelFormat& f = *surface.format;
   return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000u && f.Gmask == 0x0000FF00u && f.Bmask == 0x000000FFu;
@@ -62,10 +62,9 @@ bool SameOrder(const SDL_Surface& surface) {
 
 SdlPresenter::SdlPresenter(SDL_Window* window, SDL_Rect source)
     : window_(window), source_(source), pacer_(RefreshRate(window)) {
-#ifdef _WIN32
-  // GDI's blit of the changed rectangle, never Direct3D: Wine's Direct3D
-  // keeps a thread busy (a core) while the editor rests, GDI costs nothing then.
-#else
+  // On Windows GDI's blit of the changed rectangle, never Direct3D: Wine's
+  // Direct3D keeps a thread busy (a core) while the editor rests.
+#ifndef _WIN32
   renderer_ = HardwareRenderer(window);
 #endif
   if (renderer_) {
