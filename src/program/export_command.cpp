@@ -57,8 +57,12 @@ std::string SoundRefusal(const SoundLoadResult& loaded) {
   return text;
 }
 
+std::string CannotUseSoundLine(const std::string& path, const SoundLoadResult& refusal) {
+  return "morvelanii: cannot use the sound " + TerminalText(path) + ": " + SoundRefusal(refusal) + "\n";
+}
+
 int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
-  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", TerminalText(path).c_str(), SoundRefusal(refusal).c_str());
+  std::fputs(CannotUseSoundLine(path, refusal).c_str(), err);
   return refusal.error == SoundLoadError::OutOfMemory ? ExitOutOfMemory : ExitUnusableInput;
 }
 
@@ -167,6 +171,11 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
 }
 
 }  // namespace
+
+std::string UnopenableSoundLine(const std::string& path) {
+  const OpenedSound opened = OpenSound(path);
+  return opened.file ? std::string() : CannotUseSoundLine(path, opened.refusal);
+}
 
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, FolderLocks* locks) {
   // The sound is opened, then the save file read, and only then is the sound
