@@ -1,5 +1,7 @@
 // LoadSound on arbitrary bytes in a file named .wav: it must return a usable
 // record or an error, never read or allocate beyond what the file holds.
+#include <algorithm>
+
 #include "fuzz_support.h"
 #include "sound/sound_loader.h"
 
@@ -15,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SoundClip& clip = *result.clip;
   if (result.error != SoundLoadError::None) fuzz::Fail("a record with an error");
   fuzz::CheckLoadedClip(clip);
-  // A WAV record never holds more samples than the file had bytes (8-bit data doubles).
-  if (static_cast<std::size_t>(clip.entryCount) > 2 * size) fuzz::Fail("more data than the file held");
+  // A WAV record never holds more samples than the file had bytes (8-bit data
+  // doubles); bytes read as a compressed format (an ID3 tag makes an MP3) may.
+  const bool riff = size >= 4 && std::equal(data, data + 4, "RIFF");
+  if (riff && static_cast<std::size_t>(clip.entryCount) > 2 * size) fuzz::Fail("more data than the file held");
   return 0;
 }

@@ -15,10 +15,14 @@
 #include "app/single_instance.h"
 #include "app/system_shell.h"
 #include "base/file_system.h"
+#include "program/export_command.h"
 #include "program/program.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
+
+// A second start whose sound did not reach the running editor.
+constexpr int ExitNotHandedOver = 1;
 
 // Against the folder the program was started in, so that a path typed in a
 // shell means what it says; kept whole otherwise.
@@ -55,6 +59,26 @@ void NoteMissingFont(SDL_Window* window) {
   }
 }
 
+// With a sound, the running editor opens it; without one the user is told
+// that one runs. A sound that cannot even be opened stays here, with the
+// export's words for it; one the editor cannot be reached for is named too.
+int RunSecondStart(const std::string& soundPath) {
+  if (soundPath.empty()) {
+    ShowSecondInstanceNotice();
+    return 0;
+  }
+  const std::string unusable = UnopenableSoundLine(soundPath);
+  if (!unusable.empty()) {
+    std::fputs(unusable.c_str(), stderr);
+    return ExitNotHandedOver;
+  }
+  if (SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath))) return 0;
+  std::fprintf(stderr, "morvelanii: cannot hand the sound %s over: the running editor does not take it\n",
+               soundPath.c_str());
+  ShowSecondInstanceNotice();
+  return ExitNotHandedOver;
+}
+
 }  // namespace
 
 int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
@@ -73,12 +97,9 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   QuitOnHangUp();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    // With a sound, the running editor opens it; without one (or when it
-    // cannot be reached) the user is told that one runs.
-    if (soundPath.empty() || !SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath)))
-      ShowSecondInstanceNotice();
+    const int code = RunSecondStart(soundPath);
     SDL_Quit();
-    return 0;
+    return code;
   }
   SDL_Window* window = CreateMainWindow();
   if (!window) {

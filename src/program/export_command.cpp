@@ -60,8 +60,12 @@ std::string SoundRefusal(const SoundLoadResult& loaded) {
   return text;
 }
 
+std::string CannotUseSoundLine(const std::string& path, const SoundLoadResult& refusal) {
+  return "morvelanii: cannot use the sound " + TerminalText(path) + ": " + SoundRefusal(refusal) + "\n";
+}
+
 int RefuseSound(const std::string& path, const SoundLoadResult& refusal, std::FILE* err) {
-  std::fprintf(err, "morvelanii: cannot use the sound %s: %s\n", TerminalText(path).c_str(), SoundRefusal(refusal).c_str());
+  std::fputs(CannotUseSoundLine(path, refusal).c_str(), err);
   return refusal.error == SoundLoadError::OutOfMemory ? ExitOutOfMemory : ExitUnusableInput;
 }
 
@@ -208,6 +212,11 @@ struct ExportTotals {
 };
 
 }  // namespace
+
+std::string UnopenableSoundLine(const std::string& path) {
+  const OpenedSound opened = OpenSound(path);
+  return opened.file ? std::string() : CannotUseSoundLine(path, opened.refusal);
+}
 
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, FolderLocks* locks) {
   // Every sound is opened and its save file read before any is decoded: a

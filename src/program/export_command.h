@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "ports/folder_locks.h"
 #include "program/command_line.h"
@@ -12,3 +13,8 @@
 // With `locks`, an export into a folder that another export writes into
 // waits for it (and says so on `err`).
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out = stdout, FolderLocks* locks = nullptr);
+
+// Why the sound at `path` cannot be used at all (missing, no regular file, or
+// it does not open), as the line the export writes for it; empty when it
+// opens. Nothing is decoded.
+std::string UnopenableSoundLine(const std::string& path);

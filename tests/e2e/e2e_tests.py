@@ -257,6 +257,39 @@ def second_instance(d, tools):
              "the save file beside the handed-over sound")
     check(not os.path.exists(os.path.join(d.work, "loop.mvl")), "saved beside the old sound")
     d.screenshot("after_hand_over")
+
+    # A sound that cannot be opened stays with the second start: the reason on
+    # its terminal, exit 1, and the running editor is not bothered.
+    os.makedirs(os.path.join(d.work, "a folder.wav"), exist_ok=True)
+    for n, (typed, reason) in enumerate([
+            ("mistyped.wav", "the file cannot be opened or read (No such file or directory)"),
+            ("a folder.wav", "it is not a regular file")]):
+        log = "unusable%d.log" % n
+        refused = d.start_program([typed], cwd=d.work, log_name=log)
+        check(refused.wait_exit() == 1, "%s: exit code not 1" % typed)
+        line = "morvelanii: cannot use the sound %s: %s\n" % (typed, reason)
+        said = read_file(os.path.join(d.work, log)).decode().replace("\r\n", "\n")  # Windows' text mode
+        check(said == line, "%s: expected %r, got %r" % (typed, line, said))
+    check(not d.box_shown(), "the running editor showed a box for a sound it was never handed")
+
+    check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+def unreachable_editor(d, tools):
+    """A running editor that cannot be handed a sound (its folder no longer
+    private): the second start says so on its terminal, shows the notice and
+    ends with 1."""
+    write_wav(os.path.join(d.work, "loop.wav"))
+    first = d.start_program(["loop.wav"], cwd=d.work)
+    first.wait_window()
+    os.chmod(d.runtime, 0o750)
+    unreached = d.start_program(["loop.wav"], cwd=d.work, log_name="unreached.log")
+    unreached.wait_window(editor=False)
+    check(unreached.press_until_exit("Return") == 1, "exit code not 1")
+    os.chmod(d.runtime, 0o700)
+    said = read_file(os.path.join(d.work, "unreached.log")).decode()
+    check(said == "morvelanii: cannot hand the sound loop.wav over: the running editor does not take it\n",
+          "the second start said %r" % said)
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 
@@ -467,9 +500,9 @@ def recovery_copies(d):
 
 
 def failed_loads_change_nothing(d, tools):
-    """A second start naming a missing file or a folder, a dropped file that is no sound and a garbage
-    message on the hand-over socket each give their notice and leave the sound and its layout: Esc
-    then quits and keeps the unsaved layout of the sound it had."""
+    """A second start naming a missing file or a folder is refused in its own terminal; a dropped file
+    that is no sound and a garbage message on the hand-over socket each give their notice; all leave
+    the sound and its layout: Esc then quits and keeps the unsaved layout of the sound it had."""
     write_wav(os.path.join(d.work, "loop.wav"))
     with open(os.path.join(d.work, "noise.wav"), "wb") as out:
         out.write(b"\x5a" * 100)
@@ -478,8 +511,13 @@ def failed_loads_change_nothing(d, tools):
     window = program.wait_window()
     program.keys("Up", "z")  # a marker at 12: the layout is unsaved
 
-    def second_start(name):
-        check(d.start_program([name], cwd=d.work, log_name="second.log").wait_exit() == 0, "hand-over: exit code")
+    # A second start checks its sound first: one that cannot be used is said
+    # in its own terminal, and the running editor is not bothered.
+    for name in ("missing.wav", "folder.wav"):
+        check(d.start_program([name], cwd=d.work, log_name="second.log").wait_exit() == 1,
+              "second start of %s: exit code not 1" % name)
+    time.sleep(0.3)
+    check(not d.box_shown(), "a second start with an unusable sound bothered the running editor")
 
     def garbage():
         sockets = glob.glob(os.path.join(d.runtime, "*.sock"))
@@ -488,9 +526,7 @@ def failed_loads_change_nothing(d, tools):
             client.connect(sockets[0])
             client.sendall("\x1b[2J\x01 not a path \x7f ✗".encode())
 
-    refusals = [("a missing file", lambda: second_start("missing.wav")),
-                ("a folder", lambda: second_start("folder.wav")),
-                ("a drop of no sound", lambda: d.run([tools.window_tool, "drop", str(window),
+    refusals = [("a drop of no sound", lambda: d.run([tools.window_tool, "drop", str(window),
                                                       os.path.join(d.work, "noise.wav")], check=True)),
                 ("garbage on the hand-over socket", garbage)]
     for what, refuse in refusals:
@@ -581,13 +617,79 @@ def cache_disk_full_or_read_only(d, tools):
     check(os.path.isdir(own) and os.listdir(own), "the user's own shader cache was not used")
 
 
-SCREENS = {scaled_window.__name__: "2560x1600x24"}
+def window_geometry(d, window):
+    info = d.run(["xwininfo", "-id", str(window)]).stdout.decode()
+    return tuple(int(info.split(key)[1].split()[0]) for key in
+                 ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"))
+
+
+# Up and down, below the picture (only a window manager keeps the minimum
+# size) and at odd sizes between the whole scales.
+STORM_SIZES = [(1280, 960), (640, 480), (320, 200), (1300, 1000), (641, 479), (100, 60), (1920, 1440),
+               (700, 500), (640, 150), (1280, 960)]
+STORM_PAUSES = [0, 0.005, 0.1]  # some sizes held for a few frames
+
+
+def storm(d, program, rounds=2):
+    for n in range(rounds):
+        for i, (w, h) in enumerate(STORM_SIZES):
+            d.run(["xdotool", "windowsize", str(program.window), str(w), str(h)], check=True)
+            time.sleep(STORM_PAUSES[(i + n) % len(STORM_PAUSES)])
+            check(program.alive(), "the program ended when the window became %d x %d" % (w, h))
+
+
+def settle(d, program, w, h):
+    """Resizes to w x h and waits for the window to have that size."""
+    d.run(["xdotool", "windowsize", str(program.window), str(w), str(h)], check=True)
+    return wait_for(lambda: (lambda g: g if g[2:] == (w, h) else None)(window_geometry(d, program.window)),
+                    "the window to be %d x %d" % (w, h))
+
+
+def resize_storm(d, tools):
+    """Resizes in quick succession, while the sound plays and while a box is open,
+    without and then with a window manager: the editor runs on and shows its
+    picture at the last size's scale."""
+    check(tools.window_manager, "the resize storm needs --window-manager")
+    write_wav(os.path.join(d.work, "loop.wav"))
+    sound = os.path.join(d.work, "loop.wav")
+    subprocess.run([tools.expected_frames, sound, os.path.join(d.work, "expected_")], check=True, timeout=60)
+    expected = [read_file(p) for p in sorted(glob.glob(os.path.join(d.work, "expected_*.rgb")))]
+    program = d.start_program(["loop.wav"], cwd=d.work)
+    program.wait_window()
+
+    for manager in (None, tools.window_manager):
+        if manager:
+            d.spawn([manager, "--sm-disable"], "window_manager.log")
+            wait_for(lambda: b"window id" in d.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout,
+                     "the window manager")
+        program.keys("space")  # plays to the end of the sound
+        storm(d, program)
+        program.keys("space")  # stops
+        program.keys("m")
+        wait_for(d.box_shown, "the export question")
+        storm(d, program)
+        settle(d, program, 640, 480)
+        program.answer("n")  # 全データをwavに出力しますか？
+
+        # Twice the size: each pixel of the picture a 2 x 2 square (the frame's
+        # white border at (120, 88) at (240, 176)).
+        x, y, w, h = settle(d, program, 1280, 960)
+        wait_for(lambda: d.screenshot(region=(x + 240, y + 176, 2, 2)) == b"\xff" * 12, "the picture at twice the size")
+        x, y, w, h = settle(d, program, 640, 480)
+        wait_for(lambda: d.screenshot(region=(x, y, w, h)) in expected, "the window to show the renderer's frame")
+        check(not glob.glob(os.path.join(d.work, "loop_*.wav")), "slices written though the export was declined")
+
+    check(program.press_until_exit("Escape") == 0, "Esc: exit code not 0")
+
+
+SCREENS = {scaled_window.__name__: "2560x1600x24", resize_storm.__name__: "2560x1600x24"}
 
 CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_round_trip, export_and_preview,
                                  chart_output, drop_file, second_instance, close_during_question_and_export,
                                  missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
                                  proposals_undo_recovery, failed_loads_change_nothing,
-                                 signals_keep_the_recovery_copy, cache_disk_full_or_read_only)}
+                                 signals_keep_the_recovery_copy, cache_disk_full_or_read_only, resize_storm,
+                                 unreachable_editor)}
 
 
 def main():
@@ -597,6 +699,7 @@ def main():
     parser.add_argument("--window-tool", required=True)
     parser.add_argument("--expected-frames", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--window-manager", help="a window manager for the cases that need one")
     tools = parser.parse_args()
     tools.program = os.path.abspath(tools.program)
     try:

@@ -73,6 +73,28 @@ TEST_F(Presenter, NamedFramesGoingBackAndForthShowEachPicture) {
   EXPECT_EQ(presenter.Shown(), 5);
 }
 
+// Without a window manager the window may shrink below the picture: it shows
+// the top-left part, and changes beyond its edges go nowhere.
+TEST_F(Presenter, AWindowSmallerThanThePictureShowsItsTopLeftPart) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{320, 200}, Size{640, 150}, Size{100, 60}, Size{639, 479}}) {
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SdlPresenter presenter(window_, SDL_Rect{0, 0, 640, 480});
+    Framebuffer frame;
+    presenter.Present(frame);
+    ASSERT_EQ(presenter.Scale(), 1) << size.w << " x " << size.h;
+    for (const SDL_Point changed : {SDL_Point{639, 479}, SDL_Point{size.w, 0}, SDL_Point{0, size.h}, SDL_Point{5, 5}}) {
+      frame.At(changed.x, changed.y) = 0xFF00FF00u;
+      presenter.Present(frame);
+    }
+    EXPECT_EQ(presenter.Shown(), 5) << size.w << " x " << size.h;
+    EXPECT_EQ(SurfacePixel(5, 5), 0x00FF00u) << size.w << " x " << size.h;
+    EXPECT_EQ(SurfacePixel(size.w - 1, size.h - 1), 0u) << size.w << " x " << size.h;
+  }
+}
+
 TEST_F(Presenter, MousePositionsMapThroughTheScaleAndTheBars) {
   SDL_SetWindowSize(window_, 1920, 1080);  // scale 2, bars of 320 left and right, 60 above and below
   SdlPresenter presenter(window_, SDL_Rect{0, 0, 640, 480});

@@ -150,6 +150,28 @@ TEST_F(CommandFixture, ASoundThatCannotBeUsedIsNamedWithTheReason) {
   EXPECT_NE(garbage.text.find("none of WAV, Ogg Vorbis, FLAC, AIFF or MP3"), std::string::npos) << garbage.text;
 }
 
+// A second start checks its sound before handing it over: what does not
+// open is named in the export's own words; what opens is the editor's to
+// decode (and to refuse).
+TEST_F(CommandFixture, ASoundThatDoesNotOpenIsNamedAsTheExportNamesIt) {
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(SliceLayout{}));
+  const fs::path noise = folder / "noise.wav";
+  WriteFileBytes(noise, std::vector<std::uint8_t>(100, 0x5A));
+  struct Case {
+    fs::path sound;
+    bool opens;
+  } cases[] = {{folder / "absent.wav", false}, {folder, false}, {sound, true}, {noise, true}};
+  for (const Case& c : cases) {
+    const std::string line = UnopenableSoundLine(c.sound.string());
+    if (c.opens) {
+      EXPECT_EQ(line, "") << c.sound;
+    } else {
+      EXPECT_EQ(line, RunExport({"--export", c.sound.string()}).text) << c.sound;
+      EXPECT_NE(line, "") << c.sound;
+    }
+  }
+}
+
 // The save file is looked at before the sound is decoded: beside a sound no
 // decoder takes, a missing or short save file is what the command names, and
 // only the sound's name and its file are looked at before that. With

@@ -20,6 +20,7 @@ std::int64_t NowUs() {
   return static_cast<std::int64_t>(SDL_GetPerformanceCounter() * 1000000.0 / SDL_GetPerformanceFrequency());
 }
 
+#ifndef _WIN32
 // A GL renderer whose GL draws on the processor (Mesa's llvmpipe, softpipe,
 // swrast): every present runs through its threads for a whole-window quad.
 bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
@@ -39,23 +40,19 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
 // starts its thread pool with its first context: asked with none, it starts
 // none for the look at its name.
 SDL_Renderer* HardwareRenderer(SDL_Window* window) {
-#ifdef _WIN32
-  // Mesa's llvmpipe is a Linux matter; Windows' renderers are its own.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#else
   const bool threadsSet = std::getenv("LP_NUM_THREADS") != nullptr;
   if (!threadsSet) setenv("LP_NUM_THREADS", "0", 1);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!threadsSet) unsetenv("LP_NUM_THREADS");
-#endif
   if (renderer && DrawsOnTheProcessor(renderer)) {
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
   return renderer;
 }
+#endif
 
-// The window surface holds 32-bit pixels in our own order (X11's usual RGB888).
+// The window surface holds 32-bit pixels in our own order (X11's usual RGB888, GDI's).
 bool SameOrder(const SDL_Surface& surface) {
   const SDL_PixelFormat& f = *surface.format;
   return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000u && f.Gmask == 0x0000FF00u && f.Bmask == 0x000000FFu;
@@ -65,7 +62,11 @@ bool SameOrder(const SDL_Surface& surface) {
 
 SdlPresenter::SdlPresenter(SDL_Window* window, SDL_Rect source)
     : window_(window), source_(source), pacer_(RefreshRate(window)) {
+  // On Windows GDI's blit of the changed rectangle, never Direct3D: Wine's
+  // Direct3D keeps a thread busy (a core) while the editor rests.
+#ifndef _WIN32
   renderer_ = HardwareRenderer(window);
+#endif
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Framebuffer::Width,
                                  Framebuffer::Height);
@@ -189,10 +190,15 @@ void SdlPresenter::ShowOnSurface(const Framebuffer& picture, const ChangedArea& 
     SDL_BlitScaled(wrapped, &from, surface, &to);
     SDL_FreeSurface(wrapped);
   }
-  if (clear)
+  if (clear) {
     SDL_UpdateWindowSurface(window_);
-  else
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+    return;
+  }
+  // X11 clips a rectangle only at its far edges: one that starts past the
+  // surface (a window shrunk below the picture) puts an image of negative size.
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect shown;
+  if (SDL_IntersectRect(&target, &whole, &shown)) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 void SdlPresenter::ShowThroughRenderer(const Framebuffer& picture, const ChangedArea& area) {

@@ -16,8 +16,8 @@
 // is not presented at all (the loop still waits for the next refresh), and a
 // changed one sends its changed rectangle. Frames go through an accelerated
 // renderer, or, where none exists or its GL is a software one (Mesa's
-// llvmpipe: a pool of threads for every present), straight into the window's
-// own surface on the calling thread.
+// llvmpipe: a pool of threads for every present), and always on Windows
+// (GDI), straight into the window's own surface on the calling thread.
 class SdlPresenter : public Presenter {
  public:
   enum class Path { Renderer, WindowSurface };
