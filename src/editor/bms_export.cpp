@@ -14,6 +14,7 @@
 #include "base/sound_path.h"
 #include "chart/chart_paths.h"
 #include "editor/editor_plan.h"
+#include "editor/stems.h"
 #include "editor/object_data.h"
 #include "editor/slice_export.h"
 #include "slicing/slice_frames.h"
@@ -42,8 +43,9 @@ bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
 // The chart's slice files not beside it yet (an export in another format, or none).
 int MissingSliceFiles(const SliceEditor& editor) {
   int missing = 0;
-  for (const PlannedSlice& slice : PlanOf(editor).slices)
-    if (!RegularFileOpens(slice.fileName)) ++missing;
+  for (const SlicePlan& plan : StemPlans(editor))
+    for (const PlannedSlice& slice : plan.slices)
+      if (!RegularFileOpens(slice.fileName)) ++missing;
   return missing;
 }
 
@@ -63,12 +65,13 @@ BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& ch
 }
 
 BmsChart ChartOf(const SliceEditor& editor) {
-  if (!editor.sound) {
+  const std::vector<SlicePlan> plans = StemPlans(editor);
+  if (plans.empty()) {
     BmsChart chart;
     chart.bpm100 = editor.Bpm100();
     return chart;
   }
-  return ChartOfPlans({PlanOf(editor)}, BmsFileName(editor.sound->path));
+  return ChartOfPlans(plans, BmsFileName(plans.front().soundPath));
 }
 
 bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
@@ -119,7 +122,7 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     services.Tell(JapaneseText(refusal->outcome, refusal->facts));
     return;
   }
-  const std::string fileName = BmsFileName(editor.sound->path);
+  const std::string fileName = BmsFileName(FirstStemPath(editor));
   std::error_code error;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(fileName), error));
   if (exists && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))

@@ -7,5 +7,6 @@
 SoundDocument DocumentOf(const SliceEditor& editor);
 
 // The slices of the editor's sound as M writes them, numbered as V and L
-// give them; without a sound, none (the numbering still set).
+// give them (with stems, on after the stems before it); without a sound,
+// none (the numbering still set).
 SlicePlan PlanOf(const SliceEditor& editor);

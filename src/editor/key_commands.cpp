@@ -14,6 +14,7 @@
 #include "editor/proposal_keys.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "editor/stems.h"
 #include "editor/undo.h"
 #include "editor/status_line.h"
 
@@ -205,11 +206,18 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::B) &&
       services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
     ReadObjectData(editor, services);
-  if (keys.FirstPress(key::T)) SaveLayout(editor, services);
+  if (keys.FirstPress(key::T) && SaveLayout(editor, services)) WriteProjectFile(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
   if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
   if (keys.FirstPress(key::J)) WriteBmsonFile(editor, services);
   return exportSawQuit;
+}
+
+// PageDown / PageUp: the next / previous stem; what played was the other stem's.
+void StemKeys(SliceEditor& editor, EditorServices& services) {
+  KeyboardInput& keys = services.keyboard;
+  const int direction = keys.FirstPress(key::PageDown) ? 1 : keys.FirstPress(key::PageUp) ? -1 : 0;
+  if (direction != 0 && SwitchStem(editor, direction)) services.soundOutput.StopPreview();
 }
 
 }  // namespace
@@ -230,6 +238,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   WaveformViewKey(editor, keys);
   OutputFormatKey(editor, keys);
   GridKeys(editor, keys);
+  StemKeys(editor, services);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);
     UndoKeys(editor, keys);

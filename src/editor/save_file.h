@@ -43,6 +43,6 @@ SaveFileReadResult ReadSaveFile(const std::string& fileName);
 void ProbeSaveFile(SliceEditor& editor);
 // Key T: asks, writes the layout. Does nothing without a sound.
 // A failed write shows "missった" and, on the next line, the file and the reason.
-void SaveLayout(SliceEditor& editor, EditorServices& services);
+bool SaveLayout(SliceEditor& editor, EditorServices& services);
 // Key Y: asks, reads the layout back.
 void LoadLayout(SliceEditor& editor, EditorServices& services);

@@ -231,8 +231,10 @@ CommandLine ParseEditor(const std::vector<std::string>& args) {
     return NoOptions(args, i);
   };
   if (std::optional<CommandLine> refused = CollectPaths(args, 0, paths, midiOnly)) return *refused;
-  if (paths.size() > 1) return Invalid("the editor takes at most one sound file");
+  // Several sounds are the stems of one chart; an empty name is none.
   if (!paths.empty()) line.soundPath = paths[0];
+  for (const std::string& path : paths)
+    if (!path.empty()) line.soundPaths.push_back(path);
   if (!line.midiPath.empty() && line.soundPath.empty()) return Invalid("--midi needs a sound to propose markers over");
   return line;
 }
@@ -258,14 +260,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSION + "\n"; }
 
 std::string UsageText() {
-  return "usage: morvelanii [SOUND [--midi FILE]]\n"
+  return "usage: morvelanii [SOUND [SOUND ...] [--midi FILE]]\n"
          "       morvelanii --export SOUND [SOUND ...] [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100]\n"
          "                  [--bms[=FILE]] [--bmson[=FILE]] [--start NN] [--ff] [--onsets[=D]] [--midi FILE]\n"
          "                  [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
-         "  SOUND                 open the editor on a WAV or Ogg Vorbis file\n"
+         "  SOUND                 open the editor on a WAV or Ogg Vorbis file; several are the\n"
+         "                        stems of one chart (PageDown / PageUp), NAME.mvp opens a project\n"
          "  --export SOUND        write the slices of SOUND as its save file lays them out,\n"
          "                        as the M key would, without a window; several sounds are the\n"
          "                        stems of one chart, numbered on from one to the next\n"

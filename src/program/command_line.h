@@ -9,7 +9,7 @@ struct CommandLine {
   enum class Mode { Editor, Export, WriteDemo, Help, Version, Invalid };
   Mode mode = Mode::Editor;
   std::string soundPath;  // Editor: may be empty; Export: the first sound; WriteDemo: the file to write
-  std::vector<std::string> soundPaths;  // Export: every sound, in order: the stems of one chart
+  std::vector<std::string> soundPaths;  // Editor, Export: every sound, in order: the stems of one chart
   int silenceDb = -48;    // Export: 0 or -24 .. -72 in steps of 6
   std::string midiPath;   // Editor, Export: a MIDI file whose notes are proposed (empty: none)
   // Export: markers from the sound's onsets at this sensitivity (--onsets[=δ]); 0: the one that

@@ -197,14 +197,18 @@ def drop_file(d, tools):
 
     drag = d.run([tools.window_tool, "drop", str(window), dropped, other])
     check(drag.returncode == 0, "the drag failed: " + drag.stderr.decode())
-    # The first file of the drop is the sound now: T saves beside it.
+    # The two files of the drop are the stems of one chart, the first on
+    # screen: T saves beside it and keeps the stems in a project file.
     program.keys("t")
     program.answer("y")
-    wait_for(lambda: os.path.exists(os.path.join(d.work, "dropped here", "ドロップ sound.mvl")),
-             "the save file beside the dropped sound")
+    project = os.path.join(d.work, "dropped here", "ドロップ sound.mvp")
+    wait_for(lambda: os.path.exists(project), "the project file beside the first stem")
+    check(os.path.exists(os.path.join(d.work, "dropped here", "ドロップ sound.mvl")), "no save file beside the first stem")
+    check(read_file(project).decode("utf-8") == "ドロップ sound.wav\nsecond of the drop.wav\n",
+          "the project file does not name the stems in order: " + repr(read_file(project)))
     check(not os.path.exists(os.path.join(d.work, "first.mvl")), "saved beside the old sound")
     check(not os.path.exists(os.path.join(d.work, "dropped here", "second of the drop.mvl")),
-          "the second file of the drop was loaded")
+          "the second stem was saved though not on screen")
     d.screenshot("after_drop")
 
     # Paths are kept whole, however long.
@@ -213,6 +217,7 @@ def drop_file(d, tools):
     write_wav(deep, seconds=2.0)
     drag = d.run([tools.window_tool, "drop", str(window), deep])
     check(drag.returncode == 0, "the second drag failed: " + drag.stderr.decode())
+    program.answer("n")  # not a third stem: the sound alone
     program.keys("t")
     program.answer("y")
     wait_for(lambda: os.path.exists(deep[:-4] + ".mvl"), "the save file beside the sound with the long path")

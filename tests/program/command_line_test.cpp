@@ -59,7 +59,6 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--export", "a.wav", "--start", "001"},
       {"--export", "a.wav", "--start", "0!"},
       {"--export", "a.wav", "--bms="},
-      {"a.wav", "b.wav"},
       {"--write-demo"},
       {"--export", "a.wav", "--format"},
       {"--export", "a.wav", "--format", "mp3"},
@@ -138,10 +137,12 @@ TEST(CommandLine, ReadsSeveralSoundsAndTheirNumbering) {
       {{"--export", "a.wav", "--start", "zz"}, {"a.wav"}, 1295, false, ""},
       {{"--export", "a.wav", "--start", "10", "--bms=song/all.bms"}, {"a.wav"}, 36, false, "song/all.bms"},
       {{"--export", "a.wav", "--", "--b.wav"}, {"a.wav", "--b.wav"}, 0, false, ""},
+      {{"drums.wav", "bass.wav", "keys.ogg"}, {"drums.wav", "bass.wav", "keys.ogg"}, 0, false, ""},
+      {{"--", "a.wav", "-b.wav"}, {"a.wav", "-b.wav"}, 0, false, ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
-    ASSERT_EQ(line.mode, Mode::Export) << testing::PrintToString(c.args) << line.error;
+    ASSERT_NE(line.mode, Mode::Invalid) << testing::PrintToString(c.args) << line.error;
     EXPECT_EQ(line.soundPaths, c.sounds) << testing::PrintToString(c.args);
     EXPECT_EQ(line.soundPath, c.sounds.front());
     EXPECT_EQ(line.startNumber, c.startNumber) << testing::PrintToString(c.args);
@@ -170,7 +171,6 @@ TEST(CommandLine, RefusesAnOptionItDoesNotKnowOrInTheWrongPlace) {
       {{"--format", "ogg", "a.wav"}, "--format goes with --export"},
       {{"a.wav", "--export"}, "'--export' must be the first argument"},
       {{"--export", "a.wav", "--write-demo"}, "'--write-demo' must be the first argument"},
-      {{"--", "a.wav", "b.wav"}, "the editor takes at most one sound file"},
       {{"--export", "--"}, "--export needs a sound file"},
       // After "--" an option's name is a second sound.
       {{"--export", "--print-markers", "--", "a.wav", "--silence"}, "--print-markers takes one sound"},

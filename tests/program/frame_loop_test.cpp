@@ -68,14 +68,16 @@ TEST(FrameLoop, FreshEditorAfterOneFrame) {
   EXPECT_EQ(session.presenter.presented, 3);
 }
 
-TEST(FrameLoop, OnlyTheFirstDroppedPathIsTaken) {
+// The files of one drop are taken together (several sounds are stems) and
+// every slot is emptied, so that a later, smaller drop is read alone.
+TEST(FrameLoop, EveryFileOfADropIsTakenAndTheSlotsEmptied) {
   Session session;
   session.Drop({"a.wav", "b.wav", "c.wav"});
   session.Frames(1);
-  const auto& slots = session.platform.droppedPaths.slots;
-  EXPECT_EQ(slots[0], "");
-  EXPECT_EQ(slots[1], "b.wav");
-  EXPECT_EQ(slots[2], "c.wav");
+  for (const std::string& slot : session.platform.droppedPaths.slots) EXPECT_EQ(slot, "");
+  ASSERT_EQ(session.dialogs.shown.size(), 3u) << "each sound that is not there is said";
+  EXPECT_NE(session.dialogs.shown[2].text.find("c.wav"), std::string::npos);
+  EXPECT_FALSE(session.Editor().sound);
 }
 
 TEST(LengthInTicks, TruncatesInTheFixedOrderIn64Bits) {
