@@ -22,6 +22,7 @@ struct StemState {
   EditHistory history;
   Proposals proposals;
   std::optional<SliceLayout> keptLayout;
+  bool recoveryOfferDue = false;  // its recovery copy is offered once it is first shown
 
   bool operator==(const StemState&) const = default;
 };

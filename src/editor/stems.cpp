@@ -27,8 +27,9 @@ StemState StemFor(std::shared_ptr<const SoundClip> sound, const SoundDocument& s
   const SaveFileReadResult saved = ReadSaveFile(SaveFileName(sound->path));
   stem.savedDataExists = RegularFileOpens(SaveFileName(sound->path));
   if (saved.layout) stem.document.layout = *saved.layout;
-  stem.keptLayout = stem.document.layout;
   stem.lengthTicks = SettleDocument(stem.document, *sound);
+  stem.keptLayout = stem.document.layout;
+  stem.recoveryOfferDue = true;
   stem.sound = std::move(sound);
   return stem;
 }
@@ -63,7 +64,7 @@ std::shared_ptr<const SoundClip> Load(const std::string& path, EditorServices& s
 
 StemState StemOf(const SliceEditor& editor) {
   return {editor.sound,  editor.peaks,   DocumentOf(editor),  editor.savedDataExists, editor.lengthTicks,
-          editor.cursor, editor.history, editor.proposals, editor.keptLayout};
+          editor.cursor, editor.history, editor.proposals, editor.keptLayout, editor.recoveryOfferDue};
 }
 
 void ShowStem(SliceEditor& editor, const StemState& stem) {
@@ -81,6 +82,7 @@ void ShowStem(SliceEditor& editor, const StemState& stem) {
   editor.history = stem.history;
   editor.proposals = stem.proposals;
   editor.keptLayout = stem.keptLayout;
+  editor.recoveryOfferDue = stem.recoveryOfferDue;
 }
 
 std::string FirstStemPath(const SliceEditor& editor) {
