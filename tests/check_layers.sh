@@ -11,6 +11,7 @@ layers=(
   "ports"
   "sound"
   "slicing onsets"
+  "chart"
   "editor"
   "screen"
   "program"
