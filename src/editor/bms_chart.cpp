@@ -2,6 +2,7 @@
 
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "base/format_text.h"
 #include "slicing/ticks.h"
@@ -49,10 +50,12 @@ std::string BmsChartText(const BmsChart& chart) {
   if (chart.base62) text += std::string("#BASE 62") + LineEnd;
   text += LineEnd;
   std::map<std::int32_t, std::map<std::int32_t, std::string>> measures;
+  std::set<std::int32_t> defined;
   for (const BmsSlice& slice : chart.slices) {
     const std::optional<std::string> label = BmsNumberLabel(slice.wavNumber, chart.base62);
     if (!label || slice.tick < 0) continue;
-    text += "#WAV" + *label + " " + slice.fileName + LineEnd;
+    // Slices that share a number share its one definition.
+    if (defined.insert(slice.wavNumber).second) text += "#WAV" + *label + " " + slice.fileName + LineEnd;
     measures[slice.tick / TicksPerMeasure][slice.tick % TicksPerMeasure] = *label;
   }
   text += LineEnd;

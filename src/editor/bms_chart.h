@@ -28,7 +28,7 @@ std::optional<std::string> BmsNumberLabel(std::int32_t number, bool base62);
 std::string BmsBpmText(std::int32_t bpm100);
 
 // The chart as UTF-8 text with CR LF line ends: #PLAYER 1, #TITLE, #BPM,
-// #BASE 62 when asked, one #WAVxx line per slice, then for each measure that
+// #BASE 62 when asked, one #WAVxx line per WAV number (the first slice's file), then for each measure that
 // holds notes one BGM line (channel 01) at the fewest equal divisions of the
 // measure that place every note exactly. Slices whose number two digits do
 // not spell are left out (the caller checks HighestBmsNumber first).

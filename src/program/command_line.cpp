@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
                                          "--silence", "--format", "--quality", "--rate",   "--bms",
-                                         "--onsets",  "--bpm",    "--grid",    "--midi",   "--print-markers"};
+                                         "--onsets",  "--bpm",    "--grid",    "--midi",   "--print-markers", "--share"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -47,7 +47,7 @@ std::optional<std::string> SettleOutput(CommandLine& line, const std::string& fo
 bool IsExportOption(const std::string& arg) {
   return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
          arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 || arg == "--bpm" || arg == "--grid" ||
-         arg == "--print-markers";
+         arg == "--print-markers" || arg == "--share";
 }
 
 bool IsGrid(int grid) {
@@ -154,6 +154,10 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
       line.writeBms = true;
       return std::nullopt;
     }
+    if (arg == "--share") {
+      line.shareDuplicates = true;
+      return std::nullopt;
+    }
     if (i + 1 >= args.size())
       return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
     const std::string& value = args[++i];
@@ -234,7 +238,7 @@ std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSI
 std::string UsageText() {
   return "usage: morvelanii [SOUND [--midi FILE]]\n"
          "       morvelanii --export SOUND [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100] [--bms]\n"
-         "                  [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
+         "                  [--share] [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
@@ -247,6 +251,8 @@ std::string UsageText() {
          "  --quality Q           Ogg Vorbis quality, -1 to 10 (default 5)\n"
          "  --rate 44100          slices resampled to 44.1 kHz (default: the sound's rate)\n"
          "  --bms                 also write name.bms, a chart that plays the slices\n"
+         "  --share               slices that sound the same share the first one's WAV number\n"
+         "                        and file: only that file is written, the chart plays it for each\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
          "                        found at sensitivity D (default 0.01; 0.005 finds more, 0.05 fewer)\n"
          "  --midi FILE           propose the notes of a MIDI file (SMF type 0 or 1); with --export\n"

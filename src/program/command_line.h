@@ -18,6 +18,7 @@ struct CommandLine {
   bool printMarkers = false;   // Export: list the marker ticks on stdout instead of writing slices
   OutputSettings output;  // Export: --format, --quality, --rate
   bool writeBms = false;  // Export: --bms, the chart beside the slices too
+  bool shareDuplicates = false;  // Export: --share, slices that sound the same share one number and file
   std::string error;      // Invalid: what was wrong
 };
 

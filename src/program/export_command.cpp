@@ -69,6 +69,10 @@ class TerminalProgress : public SliceExportProgress {
                    written.Reason().c_str());
     return false;
   }
+  bool AfterSharedSlice(int done, int total, const std::string& sharedFile) override {
+    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, sharedFile.c_str());
+    return false;
+  }
 
  private:
   std::FILE* err_;
@@ -85,8 +89,8 @@ const char* BmsReason(BmsWriteError error) {
 
 // The chart beside the slices, without questions: base 62 when the numbers
 // need it, an existing chart replaced. False when it was not written.
-bool WriteChart(const SliceEditor& editor, std::FILE* err) {
-  BmsChart chart = ChartOf(editor);
+bool WriteChart(const SliceEditor& editor, const std::vector<std::int32_t>& shares, std::FILE* err) {
+  BmsChart chart = ChartOf(editor, &shares);
   chart.base62 = NeedsBase62(chart);
   const std::string fileName = BmsFileName(editor.sound->path);
   const BmsWriteResult written = WriteBmsChart(chart, fileName);
@@ -146,6 +150,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
   editor.silenceDb = line.silenceDb;
   editor.output = line.output;
   editor.grid = line.grid;
+  editor.shareDuplicates = line.shareDuplicates;
   if (saved.layout) editor.layout = *saved.layout;
   if (line.bpm100 > 0) {
     editor.layout.bpmWhole = line.bpm100 / 100;
@@ -166,12 +171,16 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out) {
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   TellStaleFiles(editor, result.sliceTotal, err);
-  const bool chartWritten = !line.writeBms || WriteChart(editor, err);
+  const bool chartWritten = !line.writeBms || WriteChart(editor, result.shares, err);
   if (result.failedCount > 0) {
     std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
                  result.sliceTotal, result.firstFailed.c_str(), result.firstReason.c_str());
     return ExitSomeNotWritten;
   }
-  std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
+  if (line.shareDuplicates)
+    std::fprintf(err, "morvelanii: %d slices, %d files written (%d share a file)\n", result.sliceTotal,
+                 result.sliceTotal - result.sharedCount, result.sharedCount);
+  else
+    std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
   return chartWritten ? ExitAllWritten : ExitSomeNotWritten;
 }
