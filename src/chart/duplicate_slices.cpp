@@ -1,8 +1,11 @@
 #include "chart/duplicate_slices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -68,11 +71,16 @@ bool SameSize(const SliceSamples& a, const SliceSamples& b) {
 }
 
 // The difference's energy is at most `limit`, summed block by block so that
-// a slice far off is left after its first block.
+// a slice far off is left after its first block. The last block goes first:
+// slices of one sound that differ mostly differ in the tail, which reads past
+// the cut into what follows.
 bool DifferenceWithin(const SliceSamples& a, const SliceSamples& b, std::int64_t limit) {
   const std::int64_t samples = SampleCount(a);
+  const std::int64_t blocks = (samples + BlockSamples - 1) / BlockSamples;
   std::int64_t sum = 0;
-  for (std::int64_t from = 0; from < samples; from += BlockSamples) {
+  for (std::int64_t n = 0; n < blocks; ++n) {
+    const std::int64_t block = n == 0 ? blocks - 1 : n - 1;
+    const std::int64_t from = block * BlockSamples;
     const std::int64_t to = std::min(samples, from + BlockSamples);
     const std::size_t offset = static_cast<std::size_t>(from * a.bytesPerSample);
     const std::size_t length = static_cast<std::size_t>((to - from) * a.bytesPerSample);
@@ -117,23 +125,34 @@ std::optional<SliceSamples> WavSliceSamples(const std::vector<std::uint8_t>& wav
   return slice;
 }
 
-bool DuplicateFinder::Near(const Kept& kept, const SliceSamples& slice, const std::vector<std::int32_t>& probes) const {
-  if (!SameSize(kept.samples, slice)) return false;
-  // The probed samples' share of the difference alone may pass the limit.
+namespace {
+
+bool Usable(const SliceSamples& slice) {
+  return slice.channels > 0 && (slice.bytesPerSample == 1 || slice.bytesPerSample == 2) && slice.frames >= 0 &&
+         (slice.frames == 0 || slice.data != nullptr);
+}
+
+// The probed samples' share of the difference alone may pass the limit.
+bool ProbesWithin(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b, std::int64_t limit) {
   std::int64_t bound = 0;
-  for (std::size_t k = 0; k < probes.size(); ++k) {
-    const std::int64_t d = kept.probes[k] - probes[k];
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const std::int64_t d = a[k] - b[k];
     bound += d * d;
-    if (bound > kept.limit) return false;
+    if (bound > limit) return false;
   }
-  return DifferenceWithin(kept.samples, slice, kept.limit);
+  return true;
+}
+
+}  // namespace
+
+bool DuplicateFinder::Near(const Kept& kept, const SliceSamples& slice, const std::vector<std::int32_t>& probes) const {
+  return SameSize(kept.samples, slice) && ProbesWithin(kept.probes, probes, kept.limit) &&
+         DifferenceWithin(kept.samples, slice, kept.limit);
 }
 
 std::int32_t DuplicateFinder::Add(const std::optional<SliceSamples>& slice) {
   const std::int32_t number = count_++;
-  if (!slice || slice->channels <= 0 || (slice->bytesPerSample != 1 && slice->bytesPerSample != 2) ||
-      slice->frames < 0 || (slice->frames > 0 && slice->data == nullptr))
-    return number;
+  if (!slice || !Usable(*slice)) return number;
   const std::vector<std::int32_t> probes = Probes(*slice);
   std::vector<std::size_t>& bucket = buckets_[SizeKey(*slice)];
   for (const std::size_t index : bucket)
@@ -153,10 +172,104 @@ std::int32_t DuplicateFinder::Add(const std::optional<SliceSamples>& slice) {
   return number;
 }
 
+namespace {
+
+// Runs body(k) for k in [0, count) on up to `threads` threads.
+template <typename Body>
+void InParallel(std::size_t count, unsigned threads, Body body) {
+  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 8 + 1)));
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t k = next++; k < count; k = next++) body(k);
+  };
+  std::vector<std::thread> others;
+  try {
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads: the ones started and this one share the work.
+  }
+  work();
+  for (std::thread& other : others) other.join();
+}
+
+struct Summary {
+  bool usable = false;
+  std::int64_t limit = 0;
+  std::vector<std::int32_t> probes;
+};
+
+}  // namespace
+
+// The finder's answer, with the reading spread over the cores. Every slice's
+// energy and probes come first, side by side. Then rounds: in order, each
+// slice is taken to share with the first kept slice its probes allow, and the
+// pairs not yet compared are compared in full, side by side (a few further
+// candidates of each slice with them); a refuted pair sends its slice on to
+// the next candidate in the next round. A round that compares nothing new
+// has the answer DuplicateFinder gives. After a few rounds the rest is done
+// one slice after the other, with what the rounds found.
 std::vector<std::int32_t> FindSharedSlices(const std::vector<SliceSamples>& slices) {
-  DuplicateFinder finder;
-  std::vector<std::int32_t> shares;
-  shares.reserve(slices.size());
-  for (const SliceSamples& slice : slices) shares.push_back(finder.Add(slice));
-  return shares;
+  constexpr int Rounds = 4;
+  constexpr int CandidatesPerRound = 4;
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<Summary> summaries(slices.size());
+  InParallel(slices.size(), threads, [&](std::size_t k) {
+    Summary& summary = summaries[k];
+    summary.usable = Usable(slices[k]);
+    if (!summary.usable) return;
+    summary.limit = Energy(slices[k]) / LevelRatio;
+    summary.probes = Probes(slices[k]);
+  });
+  const auto allowed = [&](std::size_t kept, std::size_t k) {
+    return SameSize(slices[kept], slices[k]) &&
+           ProbesWithin(summaries[kept].probes, summaries[k].probes, summaries[kept].limit);
+  };
+  const auto pairKey = [](std::size_t kept, std::size_t k) { return (std::uint64_t{kept} << 32) | k; };
+
+  std::unordered_map<std::uint64_t, bool> verdicts;  // (kept, slice) -> near
+  std::vector<std::int32_t> shares(slices.size());
+  for (int round = 0;; ++round) {
+    const bool last = round == Rounds;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;  // size key -> kept slices
+    std::vector<std::uint64_t> pending;
+    for (std::size_t k = 0; k < slices.size(); ++k) {
+      shares[k] = static_cast<std::int32_t>(k);
+      if (!summaries[k].usable) continue;
+      std::vector<std::size_t>& bucket = buckets[SizeKey(slices[k])];
+      int asked = 0;
+      bool decided = false;
+      for (const std::size_t kept : bucket) {
+        if (!allowed(kept, k)) continue;
+        const auto verdict = verdicts.find(pairKey(kept, k));
+        bool near = false;
+        if (verdict != verdicts.end()) {
+          near = verdict->second;
+        } else if (last) {
+          near = DifferenceWithin(slices[kept], slices[k], summaries[kept].limit);
+          verdicts.emplace(pairKey(kept, k), near);
+        } else {
+          // Taken to share for now; the next candidates are compared beside it.
+          pending.push_back(pairKey(kept, k));
+          if (asked++ == 0) shares[k] = static_cast<std::int32_t>(kept);
+          decided = true;
+          if (asked == CandidatesPerRound) break;
+          continue;
+        }
+        if (near && !decided) {
+          shares[k] = static_cast<std::int32_t>(kept);
+          decided = true;
+        }
+        if (decided) break;
+      }
+      if (!decided) bucket.push_back(k);
+    }
+    if (pending.empty()) return shares;
+    std::vector<char> near(pending.size(), 0);
+    InParallel(pending.size(), threads, [&](std::size_t p) {
+      const std::size_t kept = static_cast<std::size_t>(pending[p] >> 32);
+      const std::size_t k = static_cast<std::size_t>(pending[p] & 0xFFFFFFFFu);
+      near[p] = DifferenceWithin(slices[kept], slices[k], summaries[kept].limit);
+    });
+    for (std::size_t p = 0; p < pending.size(); ++p) verdicts.emplace(pending[p], near[p] != 0);
+  }
 }

@@ -139,6 +139,49 @@ TEST(DuplicateSlices, LimitIsTheLevelTimesTenToTheMinusFive) {
   }
 }
 
+// The list is decided side by side, the finder one slice after the other:
+// the answers agree, also where many slices lie near the limit of each other
+// (copies of one hit under noise between 45 and 56 dB down, so that a slice
+// is near some earlier ones and not others).
+TEST(DuplicateSlices, TheListAgreesWithTheFinderOneByOne) {
+  std::mt19937 random(7);
+  std::vector<Spec> specs;
+  for (int k = 0; k < 120; ++k) {
+    Spec spec{static_cast<std::uint32_t>(1 + random() % 3)};
+    spec.frames = 700;
+    const int kind = static_cast<int>(random() % 4);
+    if (kind == 1) spec.noiseDb = 45 + (random() % 1100) / 100.0;
+    if (kind == 2) spec.frames = 701;
+    if (kind == 3) spec.seed = 0;
+    specs.push_back(spec);
+  }
+  std::vector<std::vector<std::uint8_t>> bytes;
+  std::vector<SliceSamples> slices;
+  for (std::size_t k = 0; k < specs.size(); ++k) {
+    // Each slice's noise of its own.
+    std::vector<double> values = Signal(specs[k]);
+    if (specs[k].noiseDb > 0) AddNoise(values, specs[k].noiseDb, static_cast<std::uint32_t>(1000 + k));
+    std::vector<std::uint8_t> wav;
+    for (const double value : values) {
+      const auto sample = static_cast<std::int32_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
+      wav.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+      wav.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
+    }
+    bytes.push_back(std::move(wav));
+  }
+  for (std::size_t k = 0; k < specs.size(); ++k) slices.push_back({2, 2, specs[k].frames, bytes[k].data()});
+  DuplicateFinder finder;
+  std::vector<std::int32_t> oneByOne;
+  for (const SliceSamples& slice : slices) oneByOne.push_back(finder.Add(slice));
+  const std::vector<std::int32_t> shares = FindSharedSlices(slices);
+  EXPECT_EQ(shares, oneByOne);
+  // Not all alike and not all apart: the case has something to decide.
+  int kept = 0;
+  for (std::size_t k = 0; k < shares.size(); ++k) kept += shares[k] == static_cast<std::int32_t>(k);
+  EXPECT_GT(kept, 10);
+  EXPECT_LT(kept, 100);
+}
+
 TEST(DuplicateSlices, SlicesWithoutSamplesKeepTheirNumbers) {
   DuplicateFinder finder;
   EXPECT_EQ(finder.Add(std::nullopt), 0);
