@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
+#include <map>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -12,6 +14,10 @@ namespace {
 constexpr std::int64_t LevelRatio = 100000;  // 50 dB as a ratio of energies
 constexpr std::int64_t ProbeCount = 32;
 constexpr std::int64_t BlockSamples = 4096;  // the full comparison checks its limit this often
+constexpr std::int64_t EnvelopeSamples = 1024;  // the energy envelope's step
+// The energy band of a slice's possible partners: |√Ea − √Eb| ≤ √(Ea × 10⁻⁵).
+const double BandRatio = 1.0 / std::sqrt(static_cast<double>(LevelRatio));
+constexpr double Slack = 1e-9;  // rounding room, so that no bound in doubles rules out a partner
 constexpr std::size_t WavHeaderSize = 44;
 
 std::uint32_t LittleEndian16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -41,15 +47,22 @@ void ForEachSixteenBit(const std::uint8_t* data, std::int64_t from, std::int64_t
   }
 }
 
-std::int64_t Energy(const SliceSamples& slice) {
-  std::int64_t energy = 0;
+// The energy of each block of EnvelopeSamples samples (the last one shorter).
+std::vector<std::int64_t> BlockEnergies(const SliceSamples& slice) {
   const std::int64_t samples = SampleCount(slice);
-  if (slice.bytesPerSample == 2) {
-    ForEachSixteenBit(slice.data, 0, samples, [&](std::int64_t, std::int32_t v) { energy += std::int64_t{v * v}; });
-  } else {
-    for (std::int64_t i = 0; i < samples; ++i) energy += std::int64_t{SampleAt(slice, i)} * SampleAt(slice, i);
+  std::vector<std::int64_t> energies(static_cast<std::size_t>((samples + EnvelopeSamples - 1) / EnvelopeSamples), 0);
+  for (std::size_t block = 0; block < energies.size(); ++block) {
+    const std::int64_t from = static_cast<std::int64_t>(block) * EnvelopeSamples;
+    const std::int64_t to = std::min(samples, from + EnvelopeSamples);
+    std::int64_t energy = 0;
+    if (slice.bytesPerSample == 2) {
+      ForEachSixteenBit(slice.data, from, to, [&](std::int64_t, std::int32_t v) { energy += std::int64_t{v * v}; });
+    } else {
+      for (std::int64_t i = from; i < to; ++i) energy += std::int64_t{SampleAt(slice, i)} * SampleAt(slice, i);
+    }
+    energies[block] = energy;
   }
-  return energy;
+  return energies;
 }
 
 // Samples at the same places of every slice of one size.
@@ -143,20 +156,59 @@ bool ProbesWithin(const std::vector<std::int32_t>& a, const std::vector<std::int
   return true;
 }
 
-}  // namespace
-
-bool DuplicateFinder::Near(const Kept& kept, const SliceSamples& slice, const std::vector<std::int32_t>& probes) const {
-  return SameSize(kept.samples, slice) && ProbesWithin(kept.probes, probes, kept.limit) &&
-         DifferenceWithin(kept.samples, slice, kept.limit);
+SliceSignature SignatureOf(const SliceSamples& slice) {
+  SliceSignature signature;
+  std::int64_t energy = 0;
+  for (const std::int64_t block : BlockEnergies(slice)) {
+    energy += block;
+    signature.envelope.push_back(std::sqrt(static_cast<double>(block)));
+  }
+  signature.limit = energy / LevelRatio;
+  signature.root = std::sqrt(static_cast<double>(energy));
+  signature.probes = Probes(slice);
+  return signature;
 }
+
+// No bound of the signatures rules out that a slice of `b` shares with the
+// kept slice of `a` (of the same size). Per block, the difference of the
+// roots of the energies is at most the root of the difference's energy there
+// (the triangle inequality), and the probes are part of the difference.
+bool Allowed(const SliceSignature& a, const SliceSignature& b) {
+  const double limit = static_cast<double>(a.limit) * (1 + Slack) + 1;
+  double bound = 0;
+  for (std::size_t block = 0; block < a.envelope.size(); ++block) {
+    const double d = a.envelope[block] - b.envelope[block];
+    bound += d * d;
+    if (bound > limit) return false;
+  }
+  return ProbesWithin(a.probes, b.probes, a.limit);
+}
+
+// The kept slices of `shelf` (by the root of their energy) whose energy lies
+// close enough to `root` to share, in the order they were kept: a kept root r
+// allows only |r − root| ≤ r × 10^-2.5.
+std::vector<std::size_t> InBand(const std::multimap<double, std::size_t>& shelf, double root) {
+  const double low = root / (1 + BandRatio) * (1 - Slack) - Slack;
+  const double high = root / (1 - BandRatio) * (1 + Slack) + Slack;
+  std::vector<std::size_t> band;
+  for (auto at = shelf.lower_bound(low); at != shelf.end() && at->first <= high; ++at) band.push_back(at->second);
+  std::sort(band.begin(), band.end());
+  return band;
+}
+
+}  // namespace
 
 std::int32_t DuplicateFinder::Add(const std::optional<SliceSamples>& slice) {
   const std::int32_t number = count_++;
   if (!slice || !Usable(*slice)) return number;
-  const std::vector<std::int32_t> probes = Probes(*slice);
-  std::vector<std::size_t>& bucket = buckets_[SizeKey(*slice)];
-  for (const std::size_t index : bucket)
-    if (Near(kept_[index], *slice, probes)) return kept_[index].number;
+  SliceSignature signature = SignatureOf(*slice);
+  std::multimap<double, std::size_t>& shelf = buckets_[SizeKey(*slice)];
+  for (const std::size_t index : InBand(shelf, signature.root)) {
+    const Kept& kept = kept_[index];
+    if (SameSize(kept.samples, *slice) && Allowed(kept.signature, signature) &&
+        DifferenceWithin(kept.samples, *slice, kept.signature.limit))
+      return kept.number;
+  }
 
   Kept kept;
   kept.number = number;
@@ -165,9 +217,8 @@ std::int32_t DuplicateFinder::Add(const std::optional<SliceSamples>& slice) {
     kept.copy.assign(slice->data, slice->data + ByteCount(*slice));
     kept.samples.data = kept.copy.data();  // a moved vector keeps its buffer
   }
-  kept.limit = Energy(*slice) / LevelRatio;
-  kept.probes = probes;
-  bucket.push_back(kept_.size());
+  kept.signature = std::move(signature);
+  shelf.emplace(kept.signature.root, kept_.size());
   kept_.push_back(std::move(kept));
   return number;
 }
@@ -192,17 +243,11 @@ void InParallel(std::size_t count, unsigned threads, Body body) {
   for (std::thread& other : others) other.join();
 }
 
-struct Summary {
-  bool usable = false;
-  std::int64_t limit = 0;
-  std::vector<std::int32_t> probes;
-};
-
 }  // namespace
 
 // The finder's answer, with the reading spread over the cores. Every slice's
-// energy and probes come first, side by side. Then rounds: in order, each
-// slice is taken to share with the first kept slice its probes allow, and the
+// signature comes first, side by side. Then rounds: in order, each slice is
+// taken to share with the first kept slice its signature allows, and the
 // pairs not yet compared are compared in full, side by side (a few further
 // candidates of each slice with them); a refuted pair sends its slice on to
 // the next candidate in the next round. A round that compares nothing new
@@ -212,40 +257,34 @@ std::vector<std::int32_t> FindSharedSlices(const std::vector<SliceSamples>& slic
   constexpr int Rounds = 4;
   constexpr int CandidatesPerRound = 4;
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<Summary> summaries(slices.size());
+  std::vector<SliceSignature> signatures(slices.size());
+  std::vector<char> usable(slices.size(), 0);
   InParallel(slices.size(), threads, [&](std::size_t k) {
-    Summary& summary = summaries[k];
-    summary.usable = Usable(slices[k]);
-    if (!summary.usable) return;
-    summary.limit = Energy(slices[k]) / LevelRatio;
-    summary.probes = Probes(slices[k]);
+    usable[k] = Usable(slices[k]);
+    if (usable[k]) signatures[k] = SignatureOf(slices[k]);
   });
-  const auto allowed = [&](std::size_t kept, std::size_t k) {
-    return SameSize(slices[kept], slices[k]) &&
-           ProbesWithin(summaries[kept].probes, summaries[k].probes, summaries[kept].limit);
-  };
   const auto pairKey = [](std::size_t kept, std::size_t k) { return (std::uint64_t{kept} << 32) | k; };
 
   std::unordered_map<std::uint64_t, bool> verdicts;  // (kept, slice) -> near
   std::vector<std::int32_t> shares(slices.size());
   for (int round = 0;; ++round) {
     const bool last = round == Rounds;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets;  // size key -> kept slices
+    std::unordered_map<std::uint64_t, std::multimap<double, std::size_t>> buckets;  // size key -> kept slices
     std::vector<std::uint64_t> pending;
     for (std::size_t k = 0; k < slices.size(); ++k) {
       shares[k] = static_cast<std::int32_t>(k);
-      if (!summaries[k].usable) continue;
-      std::vector<std::size_t>& bucket = buckets[SizeKey(slices[k])];
+      if (!usable[k]) continue;
+      std::multimap<double, std::size_t>& shelf = buckets[SizeKey(slices[k])];
       int asked = 0;
       bool decided = false;
-      for (const std::size_t kept : bucket) {
-        if (!allowed(kept, k)) continue;
+      for (const std::size_t kept : InBand(shelf, signatures[k].root)) {
+        if (!SameSize(slices[kept], slices[k]) || !Allowed(signatures[kept], signatures[k])) continue;
         const auto verdict = verdicts.find(pairKey(kept, k));
         bool near = false;
         if (verdict != verdicts.end()) {
           near = verdict->second;
         } else if (last) {
-          near = DifferenceWithin(slices[kept], slices[k], summaries[kept].limit);
+          near = DifferenceWithin(slices[kept], slices[k], signatures[kept].limit);
           verdicts.emplace(pairKey(kept, k), near);
         } else {
           // Taken to share for now; the next candidates are compared beside it.
@@ -261,14 +300,14 @@ std::vector<std::int32_t> FindSharedSlices(const std::vector<SliceSamples>& slic
         }
         if (decided) break;
       }
-      if (!decided) bucket.push_back(k);
+      if (!decided) shelf.emplace(signatures[k].root, k);
     }
     if (pending.empty()) return shares;
     std::vector<char> near(pending.size(), 0);
     InParallel(pending.size(), threads, [&](std::size_t p) {
       const std::size_t kept = static_cast<std::size_t>(pending[p] >> 32);
       const std::size_t k = static_cast<std::size_t>(pending[p] & 0xFFFFFFFFu);
-      near[p] = DifferenceWithin(slices[kept], slices[k], summaries[kept].limit);
+      near[p] = DifferenceWithin(slices[kept], slices[k], signatures[kept].limit);
     });
     for (std::size_t p = 0; p < pending.size(); ++p) verdicts.emplace(pending[p], near[p] != 0);
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,14 @@ struct SliceSamples {
 // 8 or 16 bits); nothing for any other bytes. A view into `wavBytes`.
 std::optional<SliceSamples> WavSliceSamples(const std::vector<std::uint8_t>& wavBytes);
 
+// What is kept of a slice to rule out partners without reading it.
+struct SliceSignature {
+  std::int64_t limit = 0;            // the highest difference energy that still shares: energy ÷ 10⁵
+  double root = 0;                   // √energy
+  std::vector<double> envelope;      // √energy of each block of 1024 samples
+  std::vector<std::int32_t> probes;  // 32 samples spread evenly over the slice
+};
+
 // Finds slices that sound the same, so that they can share one WAV number
 // and one file. A slice's energy is the sum of the squares of all its
 // samples over all channels (its RMS over all channels, squared, times the
@@ -30,10 +39,12 @@ std::optional<SliceSamples> WavSliceSamples(const std::vector<std::uint8_t>& wav
 // among those that keep their own number (never with one that shares
 // itself), so each shared number names a slice that is written.
 //
-// Slices are bucketed by size; inside a bucket a few samples spread over the
-// slice give a lower bound of the difference's energy that rules out almost
-// every other slice before any full comparison, which stops as soon as the
-// difference passes the limit.
+// Slices are bucketed by size and, inside a bucket, looked up by energy (two
+// slices whose energies differ by more than the limit allows cannot share);
+// the energy envelope and a few probed samples bound the difference's energy
+// from below and rule out almost every other candidate before a full
+// comparison, which starts at the last block (slices of one sound mostly
+// differ in the tail) and stops as soon as the difference passes the limit.
 class DuplicateFinder {
  public:
   // `keepCopies`: Add copies the samples of each slice that keeps its own
@@ -55,16 +66,14 @@ class DuplicateFinder {
     std::int32_t number = 0;
     SliceSamples samples;
     std::vector<std::uint8_t> copy;  // the samples' bytes when keepCopies
-    std::int64_t limit = 0;          // the highest difference energy that still shares
-    std::vector<std::int32_t> probes;
+    SliceSignature signature;
   };
-
-  bool Near(const Kept& kept, const SliceSamples& slice, const std::vector<std::int32_t>& probes) const;
 
   bool keepCopies_;
   std::int32_t count_ = 0;
   std::vector<Kept> kept_;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets_;  // size key -> indices into kept_
+  // Size key -> the kept slices of that size by the root of their energy (indices into kept_).
+  std::unordered_map<std::uint64_t, std::multimap<double, std::size_t>> buckets_;
 };
 
 // For each slice, the index of the slice it shares with (its own when none),
