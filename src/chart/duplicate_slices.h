@@ -77,5 +77,6 @@ class DuplicateFinder {
 };
 
 // For each slice, the index of the slice it shares with (its own when none),
-// as DuplicateFinder decides it over the list in order.
+// as DuplicateFinder decides it over the list in order, read on every core.
+// The slices may come from several sounds (the stems of one chart).
 std::vector<std::int32_t> FindSharedSlices(const std::vector<SliceSamples>& slices);
