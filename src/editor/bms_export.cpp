@@ -1,5 +1,6 @@
 #include "editor/bms_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -25,7 +26,9 @@ std::string LastPathPart(const std::string& path) {
 }
 
 std::int32_t HighestNumberOf(const BmsChart& chart) {
-  return chart.slices.empty() ? 0 : chart.slices.back().wavNumber;
+  std::int32_t highest = 0;
+  for (const BmsSlice& slice : chart.slices) highest = std::max(highest, slice.wavNumber);
+  return highest;
 }
 
 // Asks for base 62 when the numbers pass ZZ; false when the chart is not to be written.
@@ -48,9 +51,11 @@ bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
 // The chart's slice files not beside it yet (an export in another format, or none).
 int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
   int missing = 0;
-  for (std::size_t k = 0; k < chart.slices.size(); ++k)
-    if (!RegularFileOpens(SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension())))
-      ++missing;
+  for (std::size_t k = 0; k < chart.slices.size(); ++k) {
+    const std::string file = SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension());
+    // A slice that shares names an earlier slice's file, counted there.
+    if (chart.slices[k].fileName == LastPathPart(file) && !RegularFileOpens(file)) ++missing;
+  }
   return missing;
 }
 
@@ -58,18 +63,18 @@ int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
 
 std::string BmsFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bms"; }
 
-BmsChart ChartOf(const SliceEditor& editor) {
+BmsChart ChartOf(const SliceEditor& editor, const std::vector<std::int32_t>* knownShares) {
   BmsChart chart;
   chart.bpm100 = editor.Bpm100();
   if (!editor.sound) return chart;
   chart.title = LastPathPart(SoundPathBase(editor.sound->path));
   std::vector<std::int32_t> ticks = {0};
   for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks)) ticks.push_back(tick);
-  std::int32_t number = FirstWavNumber(editor);
-  for (std::size_t k = 0; k < ticks.size(); ++k) {
-    const std::string file = SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension());
-    chart.slices.push_back({ticks[k], number, LastPathPart(file)});
-    number = NextWavNumber(editor, number);
+  const std::vector<std::int32_t> shares = knownShares ? *knownShares : SliceSharesOf(editor);
+  const std::vector<std::int32_t> numbers = SliceWavNumbers(editor, shares);
+  for (std::size_t k = 0; k < ticks.size() && k < shares.size(); ++k) {
+    const std::string file = SliceFileName(editor.sound->path, shares[k], editor.output.Extension());
+    chart.slices.push_back({ticks[k], numbers[k], LastPathPart(file)});
   }
   return chart;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/bms_chart.h"
 #include "editor/editor_services.h"
@@ -10,9 +12,11 @@ std::string BmsFileName(const std::string& soundPath);
 
 // The chart of the editor's slices as the export writes them in the current
 // output format: a note at each slice's marker (tick 0 for the first),
-// numbered as the clipboard text numbers the markers; the title is the
-// sound's file name without its extension. `base62` is left off.
-BmsChart ChartOf(const SliceEditor& editor);
+// numbered as the clipboard text numbers the markers (with sharing on, a
+// slice that shares plays the file and number of the slice it shares with);
+// the title is the sound's file name without its extension. `base62` is left off.
+// `shares`: SliceSharesOf(editor) when the caller has it already (an export's result).
+BmsChart ChartOf(const SliceEditor& editor, const std::vector<std::int32_t>* shares = nullptr);
 
 // Past ZZ: the chart's numbers need base 62.
 bool NeedsBase62(const BmsChart& chart);

@@ -16,6 +16,7 @@ struct EditState {
   std::int32_t silenceDb = -48;
   bool ffNumbering = false;
   OutputFormat outputFormat = OutputFormat::Wav;  // key O
+  bool shareDuplicates = false;                   // key U
 
   bool operator==(const EditState&) const = default;
 };

@@ -1,9 +1,12 @@
 #include "editor/object_data.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/format_text.h"
 #include "editor/bms_chart.h"
+#include "editor/slice_export.h"
+#include "slicing/slice_frames.h"
 
 namespace {
 
@@ -27,34 +30,56 @@ std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number) {
   return editor.ffNumbering ? SkipPastF(number + 1) : number + 1;
 }
 
-namespace {
-
-// The number of the last line of the text; 0 without markers.
-std::int32_t LastWavNumber(const SliceEditor& editor) {
-  std::int32_t last = 0;
+std::vector<std::int32_t> SliceWavNumbers(const SliceEditor& editor, const std::vector<std::int32_t>& shares) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(shares.size());
   std::int32_t number = FirstWavNumber(editor);
-  for (std::int32_t position = 0; position < MarkerEnd; ++position) {
-    if (editor.layout.markers[position] == 0) continue;
-    last = number;
+  for (const std::int32_t shared : shares) {
+    numbers.push_back(shared >= 0 && static_cast<std::size_t>(shared) < numbers.size() ? numbers[shared] : number);
     number = NextWavNumber(editor, number);
   }
-  return last;
+  return numbers;
 }
 
-}  // namespace
+namespace {
 
-std::string ObjectDataText(const SliceEditor& editor) {
-  std::string text(ObjectDataHeader);
-  text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
+// The number of each object of the text, in order. Without sharing every
+// marker counts on from the last; with it, a marker where a slice starts
+// takes that slice's number.
+std::vector<std::int32_t> ObjectNumbers(const SliceEditor& editor) {
+  std::vector<std::int32_t> sliceNumbers;
+  std::vector<std::int32_t> sliceTicks;
+  if (editor.shareDuplicates && editor.sound) {
+    sliceNumbers = SliceWavNumbers(editor, SliceSharesOf(editor));
+    sliceTicks = {0};
+    for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks)) sliceTicks.push_back(tick);
+  }
+  std::vector<std::int32_t> numbers;
+  std::size_t slice = 0;
   std::int32_t number = FirstWavNumber(editor);
   // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
     if (editor.layout.markers[position] == 0) continue;
-    AppendLine(text, position, number);
+    while (slice < sliceTicks.size() && sliceTicks[slice] < position) ++slice;
+    const bool startsSlice = slice < sliceTicks.size() && sliceTicks[slice] == position && slice < sliceNumbers.size();
+    numbers.push_back(startsSlice ? sliceNumbers[slice] : number);
     number = NextWavNumber(editor, number);
   }
+  return numbers;
+}
+
+std::string TextOf(const SliceEditor& editor, const std::vector<std::int32_t>& numbers) {
+  std::string text(ObjectDataHeader);
+  text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
+  std::size_t object = 0;
+  for (std::int32_t position = 0; position < MarkerEnd; ++position)
+    if (editor.layout.markers[position] != 0) AppendLine(text, position, numbers[object++]);
   return text;
 }
+
+}  // namespace
+
+std::string ObjectDataText(const SliceEditor& editor) { return TextOf(editor, ObjectNumbers(editor)); }
 
 ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t lengthTicks) {
   const std::string text = clipboardText.substr(0, clipboardText.find('\0'));
@@ -79,8 +104,9 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
 }
 
 void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
-  if (services.clipboard != nullptr) services.clipboard->SetText(ObjectDataText(editor));
-  const std::int32_t last = LastWavNumber(editor);
+  const std::vector<std::int32_t> numbers = ObjectNumbers(editor);
+  if (services.clipboard != nullptr) services.clipboard->SetText(TextOf(editor, numbers));
+  const std::int32_t last = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
   if (last > HighestBmsNumber(false))
     services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
                              "36進数のBMSプレイヤーでは番号が重なります。",

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
@@ -19,8 +20,14 @@ std::int32_t SkipPastF(std::int32_t number);
 std::int32_t FirstWavNumber(const SliceEditor& editor);
 std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number);
 
+// The WAV number of each slice of the editor's layout: from startNumber in
+// order (with FF numbering when ffNumbering is on), a slice that shares
+// (SliceSharesOf) taking the number of the slice it shares with.
+std::vector<std::int32_t> SliceWavNumbers(const SliceEditor& editor, const std::vector<std::int32_t>& shares);
+
 // The header and one "101%08d%d\r\n" line per marker at 0..49151, numbered
-// from startNumber (with FF numbering when ffNumbering is on). Never cut short.
+// from startNumber (with FF numbering when ffNumbering is on); with sharing
+// on, the marker of a slice that shares takes its slice's number. Never cut short.
 std::string ObjectDataText(const SliceEditor& editor);
 
 struct ObjectDataImport {

@@ -9,6 +9,8 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "chart/duplicate_slices.h"
+#include "chart/slice_sharing.h"
 #include "editor/status_line.h"
 #include "editor/stale_slices.h"
 #include "slicing/slice_builder.h"
@@ -46,6 +48,9 @@ FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::ui
 
 // "処理完了" and, under it, how many files went where.
 std::string DoneNotice(const SliceEditor& editor, const SliceExportResult& result) {
+  if (editor.shareDuplicates)
+    return FormatText("処理完了\n%d 個のスライス、%d 個のファイル", result.sliceTotal,
+                      result.sliceTotal - result.sharedCount);
   const std::string files = ExportedFilesText(editor.sound->path, result.sliceTotal, editor.output.Extension());
   return files.empty() ? "処理完了" : "処理完了\n" + files;
 }
@@ -66,17 +71,58 @@ std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
   return SliceFramesOf(editor.layout.markers, editor.lengthTicks, editor.SoundTickGrid(), editor.sound->FrameCount());
 }
 
+std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor) {
+  if (!editor.sound) return {};
+  if (editor.shareDuplicates)
+    return SharedSlicesOf(editor.sound, SliceFramesOf(editor), editor.layout.tailMs, editor.silenceDb);
+  std::vector<std::int32_t> own(SliceFramesOf(editor).size());
+  for (std::size_t k = 0; k < own.size(); ++k) own[k] = static_cast<std::int32_t>(k);
+  return own;
+}
+
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
   SliceExportResult result;
   if (!editor.sound) return result;
   std::vector<SliceFrames> slices = SliceFramesOf(editor);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0,
-                             SliceOutputOf(editor.output));
+  const SliceOutput output = SliceOutputOf(editor.output);
+  // WAV files at the sound's rate are the very bytes the finder reads: it
+  // reads them on the way. Other files are made from those bytes, so the
+  // finder runs first and only the files written are made.
+  const bool findOnTheWay = editor.shareDuplicates && output.KeepsWavBytes(editor.sound->sampleRate);
+  std::vector<std::int32_t> shares;
+  if (editor.shareDuplicates && !findOnTheWay) {
+    shares = SliceSharesOf(editor);
+    std::vector<SliceFrames> written;
+    for (std::size_t k = 0; k < slices.size(); ++k)
+      if (shares[k] == static_cast<std::int32_t>(k)) written.push_back(slices[k]);
+    slices = std::move(written);
+  }
+  DuplicateFinder finder(true);
+  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0, output);
+  int made = 0;
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
-    const std::vector<std::uint8_t>& bytes = bytesAhead.Take(number);
-    const FileResult written = WriteSliceFile(fileName, bytes, bytesAhead.OutcomeOf(number));
+    std::int32_t shared = shares.empty() ? number : shares[static_cast<std::size_t>(number)];
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    int slot = -1;  // the slice's place among those made (shared ones are not)
+    if (shared == number) {
+      slot = made++;
+      bytes = &bytesAhead.Take(slot);
+      if (findOnTheWay) shared = finder.Add(WavSliceSamples(*bytes));
+    }
+    result.shares.push_back(shared);
+    if (shared != number) {
+      ++result.sharedCount;
+      result.slicesDone = number + 1;
+      if (progress.AfterSharedSlice(result.slicesDone, result.sliceTotal,
+                                    SliceFileName(editor.sound->path, shared, editor.output.Extension()))) {
+        result.stopped = true;
+        return result;
+      }
+      continue;
+    }
+    const FileResult written = WriteSliceFile(fileName, *bytes, bytesAhead.OutcomeOf(slot));
     if (!written.Ok() && result.failedCount++ == 0) {
       result.firstFailed = fileName;
       result.firstReason = written.Reason();

@@ -58,7 +58,8 @@ bool Move(SliceEditor& editor, std::deque<EditHistory::Snapshot>& from, std::deq
 }  // namespace
 
 EditState EditStateOf(const SliceEditor& editor) {
-  return {editor.layout, editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering, editor.output.format};
+  return {editor.layout,      editor.startNumber,   editor.grid,           editor.silenceDb,
+          editor.ffNumbering, editor.output.format, editor.shareDuplicates};
 }
 
 void PutEditState(SliceEditor& editor, const EditState& state) {
@@ -68,6 +69,7 @@ void PutEditState(SliceEditor& editor, const EditState& state) {
   editor.silenceDb = state.silenceDb;
   editor.ffNumbering = state.ffNumbering;
   editor.output.format = state.outputFormat;
+  editor.shareDuplicates = state.shareDuplicates;
 }
 
 bool UndoEdit(SliceEditor& editor) { return Move(editor, editor.history.undo, editor.history.redo); }

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
                                          "--silence", "--format", "--quality", "--rate",   "--bms",
                                          "--bmson",   "--onsets", "--bpm",     "--grid",   "--midi",
-                                         "--print-markers"};
+                                         "--print-markers", "--share"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -48,7 +48,7 @@ std::optional<std::string> SettleOutput(CommandLine& line, const std::string& fo
 bool IsExportOption(const std::string& arg) {
   return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
          arg == "--bmson" || arg.rfind("--bmson=", 0) == 0 || arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 ||
-         arg == "--bpm" || arg == "--grid" || arg == "--print-markers";
+         arg == "--bpm" || arg == "--grid" || arg == "--print-markers" || arg == "--share";
 }
 
 bool IsGrid(int grid) {
@@ -161,6 +161,10 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
       if (arg.size() == 8 && arg.back() == '=') return Invalid("--bmson= needs a file name");
       return std::nullopt;
     }
+    if (arg == "--share") {
+      line.shareDuplicates = true;
+      return std::nullopt;
+    }
     if (i + 1 >= args.size())
       return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
     const std::string& value = args[++i];
@@ -241,11 +245,12 @@ std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSI
 std::string UsageText() {
   return "usage: morvelanii [SOUND [--midi FILE]]\n"
          "       morvelanii --export SOUND [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100] [--bms]\n"
-         "                  [--bmson[=FILE]] [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N] [--print-markers]\n"
+         "                  [--bmson[=FILE]] [--share] [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N]\n"
+         "                  [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
-         "  SOUND                 open the editor on a WAV or Ogg Vorbis file\n"
+         "  SOUND                 open the editor on a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file\n"
          "  --export SOUND        write the slices of SOUND as its save file lays them out,\n"
          "                        as the M key would, without a window\n"
          "  --silence DB          silence cut for --export: 0 (off) or -24, -30, ..., -72\n"
@@ -256,6 +261,8 @@ std::string UsageText() {
          "  --bms                 also write name.bms, a chart that plays the slices\n"
          "  --bmson[=FILE]        also write name.bmson (or FILE), a bmson chart that plays the whole\n"
          "                        sound cut at its markers (no slice files needed)\n"
+         "  --share               slices that sound the same share the first one's WAV number\n"
+         "                        and file: only that file is written, the chart plays it for each\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
          "                        found at sensitivity D (default: the one that fits the sound;\n"
          "                        0.005 finds more, 0.05 fewer)\n"

@@ -89,6 +89,10 @@ class TerminalProgress : public SliceExportProgress {
                    written.Reason().c_str());
     return false;
   }
+  bool AfterSharedSlice(int done, int total, const std::string& sharedFile) override {
+    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, sharedFile.c_str());
+    return false;
+  }
 
  private:
   std::FILE* err_;
@@ -120,8 +124,8 @@ std::string BmsReason(const BmsWriteResult& written) {
 
 // The chart beside the slices, without questions: base 62 when the numbers
 // need it, an existing chart replaced. False when it was not written.
-bool WriteChart(const SliceEditor& editor, std::FILE* err) {
-  BmsChart chart = ChartOf(editor);
+bool WriteChart(const SliceEditor& editor, const std::vector<std::int32_t>& shares, std::FILE* err) {
+  BmsChart chart = ChartOf(editor, &shares);
   chart.base62 = NeedsBase62(chart);
   const std::string fileName = BmsFileName(editor.sound->path);
   const BmsWriteResult written = WriteBmsChart(chart, fileName);
@@ -205,6 +209,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   editor.silenceDb = line.silenceDb;
   editor.output = line.output;
   editor.grid = line.grid;
+  editor.shareDuplicates = line.shareDuplicates;
   if (saved.layout) editor.layout = *saved.layout;
   if (line.bpm100 > 0) {
     editor.layout.bpmWhole = line.bpm100 / 100;
@@ -236,7 +241,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   TerminalProgress progress(err);
   const SliceExportResult result = ExportSlices(editor, progress);
   TellStaleFiles(editor, result.sliceTotal, err);
-  const bool bmsWritten = !line.writeBms || WriteChart(editor, err);
+  const bool bmsWritten = !line.writeBms || WriteChart(editor, result.shares, err);
   const bool bmsonWritten = !line.writeBmson || WriteBmson(editor, line.bmsonPath, err);
   const bool chartWritten = bmsWritten && bmsonWritten;
   if (result.failedCount > 0) {
@@ -244,6 +249,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
                  result.sliceTotal, TerminalText(result.firstFailed).c_str(), result.firstReason.c_str());
     return ExitSomeNotWritten;
   }
-  std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
+  if (line.shareDuplicates)
+    std::fprintf(err, "morvelanii: %d slices, %d files written (%d share a file)\n", result.sliceTotal,
+                 result.sliceTotal - result.sharedCount, result.sharedCount);
+  else
+    std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
   return chartWritten ? ExitAllWritten : ExitSomeNotWritten;
 }
