@@ -268,26 +268,29 @@ void Chroma(const float* row, const std::vector<int>& pitchClass, int low, int h
 // shimmer cancel while a change of note stands out.
 void ShapeNovelty(const std::vector<float>& chroma, std::int64_t lag, std::vector<float>& out) {
   const auto hops = static_cast<std::int64_t>(out.size());
-  // Running sums of each class and of the sounding hops (a silent hop's chroma is all 0).
-  std::vector<double> sum(static_cast<std::size_t>((hops + 1) * 13), 0.0);
-  for (std::int64_t n = 0; n < hops; ++n) {
-    const float* c = chroma.data() + n * 12;
-    double* s = sum.data() + (n + 1) * 13;
-    const double* p = s - 13;
-    double total = 0;
-    for (int k = 0; k < 12; ++k) s[k] = p[k] + c[k], total += c[k];
-    s[12] = p[12] + (total > 0 ? 1 : 0);
+  const auto at = [&](std::int64_t n) { return chroma.data() + n * 12; };
+  const auto silent = [&](std::int64_t n) { return std::all_of(at(n), at(n) + 12, [](float v) { return v == 0; }); };
+  // The class sums of the `lag` hops before n and of those from n on, slid
+  // along (no store of the whole sound's sums).
+  std::array<double, 12> before{}, after{};
+  std::int64_t lastSilent = -1;  // the last silent hop before n + lag
+  for (std::int64_t n = 0; n < std::min(lag, hops); ++n) {
+    for (int k = 0; k < 12; ++k) after[static_cast<std::size_t>(k)] += at(n)[k];
+    if (silent(n)) lastSilent = n;
   }
-  for (std::int64_t n = lag; n + lag <= hops; ++n) {
-    const double* a = sum.data() + (n - lag) * 13;
-    const double* m = sum.data() + n * 13;
-    const double* z = sum.data() + (n + lag) * 13;
-    const double soundingBefore = m[12] - a[12], soundingAfter = z[12] - m[12];
+  for (std::int64_t n = 0; n + lag <= hops; ++n) {
     // A fade into silence or a start out of it is no change of note.
-    if (soundingBefore < static_cast<double>(lag) || soundingAfter < static_cast<double>(lag)) continue;
-    double d = 0;
-    for (int k = 0; k < 12; ++k) d += std::fabs((z[k] - m[k]) / soundingAfter - (m[k] - a[k]) / soundingBefore);
-    out[static_cast<std::size_t>(n)] = static_cast<float>(d);
+    if (n >= lag && lastSilent < n - lag) {
+      double d = 0;
+      for (std::size_t k = 0; k < 12; ++k) d += std::fabs(after[k] - before[k]);
+      out[static_cast<std::size_t>(n)] = static_cast<float>(d / static_cast<double>(lag));
+    }
+    for (int k = 0; k < 12; ++k) {
+      const auto K = static_cast<std::size_t>(k);
+      before[K] += at(n)[k] - (n >= lag ? at(n - lag)[k] : 0.0f);
+      after[K] += (n + lag < hops ? at(n + lag)[k] : 0.0f) - at(n)[k];
+    }
+    if (n + lag < hops && silent(n + lag)) lastSilent = n + lag;
   }
 }
 
