@@ -195,23 +195,36 @@ int main(int argc, char** argv) {
   Write(chart, "kana.bin", Chart(5, 1290, 100, "/曲/ﾙｰﾌﾟ〜ドラム.ogg", {1, 2, 3, 191, 192, 193}));
   Write(chart, "base62.bin", Chart(9, 1200, 3000, "C:\\bms\\long name.wav", {64, 128, 256, 512, 640, 700, 768}));
 
-  // Channels, two rates (3 bytes each), quality, serial, then 16-bit samples.
-  const auto rates = root / "resample_ogg";
-  const auto Rates = [](int channels, int from, int to, int frames) {
-    from -= 1;
-    to -= 1;
-    Bytes bytes = {static_cast<std::uint8_t>(channels - 1), static_cast<std::uint8_t>(from),
-                   static_cast<std::uint8_t>(from >> 8), static_cast<std::uint8_t>(from >> 16),
-                   static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(to >> 8),
-                   static_cast<std::uint8_t>(to >> 16), 20, 7};
-    const Bytes samples = Samples16(frames, channels);
-    bytes.insert(bytes.end(), samples.begin(), samples.end());
+  // Channels, two rates (3 bytes each), then 16-bit samples.
+  const auto Rate = [](int rate) {
+    rate -= 1;
+    return Bytes{static_cast<std::uint8_t>(rate), static_cast<std::uint8_t>(rate >> 8),
+                 static_cast<std::uint8_t>(rate >> 16)};
+  };
+  const auto Joined = [](std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
   };
-  Write(rates, "stereo_to_44k.bin", Rates(2, 22050, 44100, 200));
-  Write(rates, "odd_down.bin", Rates(3, 96000, 11025, 300));
-  Write(rates, "surround.bin", Rates(6, 48000, 44100, 64));
-  Write(rates, "eight_slow.bin", Rates(8, 7999, 8000, 40));
-  Write(rates, "same_rate.bin", Rates(1, 44100, 44100, 100));
+  const auto resampler = root / "resampler";
+  const auto Resampling = [&](int channels, int from, int to, int frames) {
+    return Joined({{static_cast<std::uint8_t>(channels - 1)}, Rate(from), Rate(to), Samples16(frames, channels)});
+  };
+  Write(resampler, "stereo_to_44k.bin", Resampling(2, 22050, 44100, 200));
+  Write(resampler, "odd_down.bin", Resampling(3, 96000, 11025, 300));
+  Write(resampler, "surround.bin", Resampling(6, 48000, 44100, 64));
+  Write(resampler, "eight_slow.bin", Resampling(8, 7999, 8000, 40));
+  Write(resampler, "same_rate.bin", Resampling(1, 44100, 44100, 100));
+
+  // Channels, the rate (3 bytes), quality, serial, then 16-bit samples.
+  const auto writer = root / "ogg_writer";
+  const auto Encoding = [&](int channels, int rate, std::uint8_t quality, int frames) {
+    return Joined({{static_cast<std::uint8_t>(channels - 1)}, Rate(rate), {quality, 7}, Samples16(frames, channels)});
+  };
+  Write(writer, "stereo.bin", Encoding(2, 44100, 24, 300));
+  Write(writer, "mono_low.bin", Encoding(1, 8000, 0, 100));
+  Write(writer, "surround.bin", Encoding(6, 48000, 44, 64));
+  Write(writer, "eight_odd.bin", Encoding(8, 22051, 10, 40));
+  Write(writer, "empty.bin", Encoding(3, 11025, 20, 0));
   return 0;
 }

@@ -10,7 +10,7 @@ seconds=${1:-10}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg save_file clipboard frame_keys midi_file command_line stale_slices
-  hand_over recovery bms_chart resample_ogg)
+  hand_over recovery bms_chart resampler ogg_writer)
 
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
