@@ -34,7 +34,9 @@ std::vector<std::string> Spelled(const CommandLine& line) {
     if (line.output.IsOgg()) args.insert(args.end(), {"--quality", Shortest(line.output.oggQuality, std::chars_format::general)});
     if (line.output.Is44k()) args.insert(args.end(), {"--rate", "44100"});
     if (line.writeBms) args.push_back("--bms");
-    if (line.onsetSensitivity >= 0) args.push_back("--onsets=" + Shortest(line.onsetSensitivity, std::chars_format::fixed));
+    // 0: --onsets without a value, when that leaves the sensitivity to the sound.
+    if (line.onsetSensitivity == 0) args.push_back("--onsets");
+    if (line.onsetSensitivity > 0) args.push_back("--onsets=" + Shortest(line.onsetSensitivity, std::chars_format::fixed));
     if (line.bpm100 != 0) args.insert(args.end(), {"--bpm", FormatText("%d.%02d", line.bpm100 / 100, line.bpm100 % 100)});
     args.insert(args.end(), {"--grid", FormatText("%d", line.grid)});
     if (line.printMarkers) args.push_back("--print-markers");
@@ -57,7 +59,7 @@ void CheckInRange(const CommandLine& line) {
   for (int g : {192, 64, 48, 32, 24, 16, 12, 8}) knownGrid = knownGrid || g == line.grid;
   if (!knownGrid) fuzz::Fail("a grid nobody draws");
   if (line.bpm100 != 0 && (line.bpm100 < 3000 || line.bpm100 > 999999)) fuzz::Fail("a BPM out of range");
-  if (line.onsetSensitivity != -1 && !(line.onsetSensitivity > 0 && line.onsetSensitivity < 1))
+  if (line.onsetSensitivity != -1 && !(line.onsetSensitivity >= 0 && line.onsetSensitivity < 1))
     fuzz::Fail("a sensitivity out of range");
   if (!(line.output.oggQuality >= -1 && line.output.oggQuality <= 10)) fuzz::Fail("an Ogg quality out of range");
 }
