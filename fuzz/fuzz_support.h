@@ -103,8 +103,9 @@ inline SoundClip SmallSound(const std::string& path, std::int32_t frames = 8000)
 
 // The editor over scripted keys, questions and clipboard, with no screen: a
 // Session's 640 x 480 buffers and drawing cost more than most inputs' work,
-// so the targets that are not about drawing run here. Frame() is what a
-// frame does before its picture.
+// so the targets that are not about drawing run here. Frame() runs the
+// commands of the keys read by the last one and settles the editor as a
+// frame does; it takes no drop, keeps no undo step and draws nothing.
 struct Headless {
   ScriptedKeys keys;
   ScriptedClock clock;
