@@ -19,7 +19,7 @@ bool Given(const std::vector<std::string>& args, const std::string& value) {
 }
 
 std::string Shortest(double value, std::chars_format form) {
-  char text[64];
+  char text[1100];  // the longest fixed spelling of a double below 1 (a subnormal) fits
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value, form);
   if (ec != std::errc()) fuzz::Fail("a number to_chars cannot spell");
   return std::string(text, end);
