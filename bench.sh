@@ -181,6 +181,22 @@ line "48 -> 44.1 kHz export ($slices slices) vs sox rate -v 44100 of the whole s
 rm -rf "$chart"
 
 echo
+echo "== Shared slices: eight 3-minute stems of 256 slices, made in the benchmark"
+# The finding over all 2048 slices as one list against the export of the
+# same slices (ExportSlices of each stem, sharing off), and the export with
+# sharing on (found on the way, the shared files not written) beside it.
+find_ms=$(bench_ms "FindSharedSlicesOfStems" real _median)
+for stems_kind in disk tmpfs; do
+  flag=$([ "$stems_kind" = tmpfs ] && echo 1 || echo 0)
+  plain_ms=$(bench_ms "ExportStems/share:0/tmpfs:$flag/" real _median)
+  shared_ms=$(bench_ms "ExportStems/share:1/tmpfs:$flag/" real _median)
+  line "duplicate finding (2048 slices, one list) vs their export" "$(echo "$find_ms / 1000" | bc -l)" \
+    "$(echo "$plain_ms / 1000" | bc -l)" 0.10 "$stems_kind" ms
+  line "export with sharing (U / --share) vs without" "$(echo "$shared_ms / 1000" | bc -l)" \
+    "$(echo "$plain_ms / 1000" | bc -l)" - "$stems_kind" ms
+done
+
+echo
 echo "== Loading"
 # Beside each load as the program does it: the same load on the calling thread
 # alone, and (Ogg) in two parts, the split a 2-core machine makes.

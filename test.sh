@@ -25,7 +25,8 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELAN_THREAD_SAN
 threaded=(
   "slicing_tests:SliceBytesAhead.*"
   "sound_tests:*Split*:*OggInParts*"
-  "editor_tests:ExportSlices.*:ExportAllSlices.*:OutputFormat.*:SoundPeaks.*:OnsetProposals.*"
+  "editor_tests:ExportSlices.*:ExportAllSlices.*:OutputFormat.*:SoundPeaks.*:OnsetProposals.*:SharedSlices.*"
+  "chart_tests:*"
 )
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]%%:*}"
 pids=()

@@ -442,7 +442,7 @@ int main(int argc, char** argv) {
     const FluxCurve curve = ComputeSpectralFlux(*loaded.clip);
     std::printf("# level %.5f auto %.5f\n", NoveltyLevel(curve), AutoDelta(curve, 1.0));
     for (std::size_t n = 0; n < curve.values.size(); ++n)
-      std::printf("%.4f %.5f\n", static_cast<double>(n) * FluxCurve::Hop / curve.sampleRate, curve.values[n]);
+      std::printf("%.4f %.5f %.3f\n", static_cast<double>(n) * FluxCurve::Hop / curve.sampleRate, curve.values[n], curve.shape[n]);
     return 0;
   }
   if (args.size() == 3 && args[0] == "chart") return Chart(args[1], args[2]);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "editor/sound_peaks.h"
 #include "program/frame_loop.h"
 #include "fuzz_support.h"
 #include "support/session.h"
@@ -31,9 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WriteWav(*clip, soundPath).Ok()) std::abort();  // the drops and saves need it on disk
     return clip;
   }();
-  Session session;
+  fuzz::ReusedSession reused;
+  Session& session = *reused;
   session.Editor().sound = sound;
   session.Editor().savedDataExists = false;
+  // The summary of the sound every input starts with, made once.
+  static std::shared_ptr<const SoundPeaks> peaks;
+  session.Editor().peaks = peaks;
 
   std::size_t at = 0;
   for (int frame = 0; frame < MaxFrames && at < size; ++frame) {
@@ -47,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.clock.now += ClockSteps[control >> 6];
     if (!session.Frames(1, 0)) break;
     fuzz::CheckEditor(session.Editor());
+    if (!peaks && session.Editor().sound == sound) peaks = session.Editor().peaks;
   }
   return 0;
 }

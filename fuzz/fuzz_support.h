@@ -1,18 +1,27 @@
 #pragma once
-// Shared pieces of the fuzz targets: a scratch folder, files from bytes and a
-// hard stop when an invariant breaks. The editor runs in the tests' Session.
+// Shared pieces of the fuzz targets: a scratch folder, files from bytes, a
+// hard stop when an invariant breaks, and the editor on scripted ports:
+// without a screen (Headless) or in the tests' Session, kept per process.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "editor/editor_services.h"
+#include "editor/frame_state.h"
+#include "editor/key_commands.h"
+#include "editor/proposal_state.h"
 #include "editor/slice_editor.h"
 #include "editor_invariants.h"
 #include "sound/load_split.h"
 #include "sound/sound_clip.h"
+#include "support/scripted_ports.h"
+#include "support/session.h"
 
 namespace fuzz {
 
@@ -91,5 +100,92 @@ inline SoundClip SmallSound(const std::string& path, std::int32_t frames = 8000)
   }
   return clip;
 }
+
+// The editor over scripted keys, questions and clipboard, with no screen: a
+// Session's 640 x 480 buffers and drawing cost more than most inputs' work,
+// so the targets that are not about drawing run here. Frame() runs the
+// commands of the keys read by the last one and settles the editor as a
+// frame does; it takes no drop, keeps no undo step and draws nothing.
+struct Headless {
+  ScriptedKeys keys;
+  ScriptedClock clock;
+  ScriptedDialogs dialogs;
+  ScriptedClipboard clipboard;
+  ScriptedVoice voice;
+  EditorServices services{Ports()};
+  SliceEditor editor;
+
+  Headless() { clock.now = 1000; }
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
+
+  void Frame() {
+    ApplyKeyCommands(editor, services);
+    SettleFrameState(editor);
+    SettleProposals(editor);
+    services.keyboard.Update();
+  }
+
+ private:
+  PlatformPorts Ports() {
+    PlatformPorts ports;
+    ports.keys = &keys;
+    ports.clock = &clock;
+    ports.voice = &voice;
+    ports.clipboard = &clipboard;
+    ports.dialogs = &dialogs;
+    return ports;
+  }
+};
+
+// A Session over screen buffers made once per process, for the targets that
+// draw: each input gets a new editor, ports and keyboard, an empty frame
+// memo and column bars cache. Everything an input made goes when it ends, so
+// the fuzzer sees no growth to look for leaks in.
+class ReusedSession {
+ public:
+  ReusedSession() {
+    if (!session_ || session_->Ended()) {
+      session_.emplace();
+      session_->platform.ports.presenter = &presenter_;
+    }
+  }
+  ~ReusedSession() { Clear(*session_); }
+  ReusedSession(const ReusedSession&) = delete;
+  ReusedSession& operator=(const ReusedSession&) = delete;
+
+  Session& operator*() { return *session_; }
+  Session* operator->() { return &*session_; }
+
+ private:
+  static void Clear(Session& s) {
+    static const FrameMemo noPictures;
+    s.Editor() = SliceEditor{};
+    s.keys = ScriptedKeys{};
+    s.clock = ScriptedClock{};
+    s.clock.now = 1000;
+    s.dialogs = ScriptedDialogs{};
+    s.clipboard = ScriptedClipboard{};
+    s.voice = ScriptedVoice{};
+    s.events = ScriptedEvents{};
+    for (std::string& slot : s.platform.droppedPaths.slots) std::string().swap(slot);
+    std::string().swap(s.platform.startMidiPath);
+    // Copied, not made: the copy keeps the pictures' pixels. It also ends
+    // the input's onset detection, which a kept editor would hold.
+    s.platform.frameMemo = noPictures;
+    s.platform.columnWaveCache = ColumnWaveCache{};
+    // The keyboard's counters and the preview start again; the services
+    // cannot be assigned, so they are made anew in place.
+    std::destroy_at(&s.platform.editorServices);
+    std::construct_at(&s.platform.editorServices, s.platform.ports);
+  }
+
+  // Shows nothing: the scripted presenter would copy every frame.
+  struct NoPresenter : Presenter {
+    void Present(Framebuffer&) override {}
+  };
+  static inline std::optional<Session> session_;
+  static inline NoPresenter presenter_;
+};
 
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets: small valid and near-valid
 // inputs of each kind, made here so that no binary file is kept in the tree.
-// Usage: make_seeds FOLDER  (creates FOLDER/wav, ogg, encoded, save, clipboard, frames, midi)
+// Usage: make_seeds FOLDER  (creates one folder of seeds per target in FOLDER)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Wav(const Bytes& format, const Bytes& data, const std::vector<RiffChunk>& before = {},
@@ -147,5 +148,100 @@ int main(int argc, char** argv) {
   Bytes cutMidi = MidiFileBytes(1, 960, {conductor, drums});
   cutMidi.resize(cutMidi.size() - 7);
   Write(midi, "cut.mid", cutMidi);
+
+  // Arguments apart at NUL bytes.
+  const auto args = root / "command_line";
+  const auto Args = [](const std::vector<std::string>& list) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) bytes.push_back(0);
+      bytes.insert(bytes.end(), list[i].begin(), list[i].end());
+    }
+    return bytes;
+  };
+  Write(args, "editor.bin", Args({"loop.wav", "--midi", "notes.mid"}));
+  Write(args, "export.bin", Args({"--export", "loop.wav", "--silence", "-30", "--format", "ogg", "--quality", "2.5",
+                                  "--rate", "44100", "--bms", "--onsets=0.02", "--bpm", "174.5", "--grid", "24",
+                                  "--print-markers"}));
+  Write(args, "dashes.bin", Args({"--export", "--onsets", "--", "-loop.wav"}));
+  Write(args, "demo.bin", Args({"--write-demo", "--", "--help"}));
+
+  // Slice count (2 bytes), the sound's name, then kind byte + name per entry, apart at '/'.
+  const auto stale = root / "stale_slices";
+  Write(stale, "mixed.bin", Text("\x02\0loop.wav/\0loop_000.wav/\0loop_002.ogg/\0loop_0003.wav/\1loop_004.wav/"
+                                "\2loop_005.wav/\0loop_1000.ogg/\0loop_012.WAV"s));
+  Write(stale, "short_name.bin", Text("\0\0ab/\0ab_000.wav/\0a_001.wav"s));
+
+  // Handed-over messages: paths inside a folder the target fills.
+  const auto handed = root / "hand_over";
+  int handedSeed = 0;
+  for (const char* message : {"sound.wav", "notes.mid", "folder", "fifo", "empty.wav", "missing.wav", "./sound.wav",
+                              "folder/", "sound.wav/x"})
+    Write(handed, "message" + std::to_string(handedSeed++) + ".txt", Text(message));
+
+  // The answer byte, then the copy: a layout and the sound's path.
+  const auto recovery = root / "recovery";
+  const std::string soundPath = "/morvelan-fuzz-nowhere/recovered.wav";
+  for (int answer = 0; answer < 2; ++answer) {
+    Bytes copy = {static_cast<std::uint8_t>(answer)};
+    const Bytes layout = SaveFile(174, 50, 1000, 48, {48, 96, 5000, 49152});
+    copy.insert(copy.end(), layout.begin(), layout.end());
+    copy.insert(copy.end(), soundPath.begin(), soundPath.end());
+    Write(recovery, answer ? "yes.bin" : "no.bin", copy);
+    copy.back() = 'x';
+    Write(recovery, answer ? "other_path.bin" : "other_path_no.bin", copy);
+  }
+  Bytes wild = {1};
+  const Bytes wildLayout = SaveFile(0, 255, 65535, 255, {1, 2, 3});
+  wild.insert(wild.end(), wildLayout.begin(), wildLayout.end());
+  wild.insert(wild.end(), soundPath.begin(), soundPath.end());
+  Write(recovery, "wild.bin", wild);
+
+  // Flags, start number, BPM, the sound's path, NUL, then marker ticks (2 bytes each).
+  const auto chart = root / "bms_chart";
+  const auto Chart = [](std::uint8_t flags, std::uint16_t start, std::uint16_t bpm, const std::string& path,
+                        const std::vector<std::uint16_t>& ticks) {
+    Bytes bytes = {flags, static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(start >> 8),
+                   static_cast<std::uint8_t>(bpm), static_cast<std::uint8_t>(bpm >> 8)};
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    bytes.push_back(0);
+    for (std::uint16_t tick : ticks) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(tick), static_cast<std::uint8_t>(tick >> 8)});
+    return bytes;
+  };
+  Write(chart, "plain.bin", Chart(0, 0, 2250, "/charts/loop.wav", {48, 96, 200, 384, 400}));
+  Write(chart, "kana.bin", Chart(5, 1290, 100, "/曲/ﾙｰﾌﾟ〜ドラム.ogg", {1, 2, 3, 191, 192, 193}));
+  Write(chart, "base62.bin", Chart(9, 1200, 3000, "C:\\bms\\long name.wav", {64, 128, 256, 512, 640, 700, 768}));
+
+  // Channels, two rates (3 bytes each), then 16-bit samples.
+  const auto Rate = [](int rate) {
+    rate -= 1;
+    return Bytes{static_cast<std::uint8_t>(rate), static_cast<std::uint8_t>(rate >> 8),
+                 static_cast<std::uint8_t>(rate >> 16)};
+  };
+  const auto Joined = [](std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+  };
+  const auto resampler = root / "resampler";
+  const auto Resampling = [&](int channels, int from, int to, int frames) {
+    return Joined({{static_cast<std::uint8_t>(channels - 1)}, Rate(from), Rate(to), Samples16(frames, channels)});
+  };
+  Write(resampler, "stereo_to_44k.bin", Resampling(2, 22050, 44100, 200));
+  Write(resampler, "odd_down.bin", Resampling(3, 96000, 11025, 300));
+  Write(resampler, "surround.bin", Resampling(6, 48000, 44100, 64));
+  Write(resampler, "eight_slow.bin", Resampling(8, 7999, 8000, 40));
+  Write(resampler, "same_rate.bin", Resampling(1, 44100, 44100, 100));
+
+  // Channels, the rate (3 bytes), quality, serial, then 16-bit samples.
+  const auto writer = root / "ogg_writer";
+  const auto Encoding = [&](int channels, int rate, std::uint8_t quality, int frames) {
+    return Joined({{static_cast<std::uint8_t>(channels - 1)}, Rate(rate), {quality, 7}, Samples16(frames, channels)});
+  };
+  Write(writer, "stereo.bin", Encoding(2, 44100, 24, 300));
+  Write(writer, "mono_low.bin", Encoding(1, 8000, 0, 100));
+  Write(writer, "surround.bin", Encoding(6, 48000, 44, 64));
+  Write(writer, "eight_odd.bin", Encoding(8, 22051, 10, 40));
+  Write(writer, "empty.bin", Encoding(3, 11025, 20, 0));
   return 0;
 }

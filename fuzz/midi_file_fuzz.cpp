@@ -5,7 +5,6 @@
 #include "editor/save_file.h"
 #include "fuzz_support.h"
 #include "sound/midi_file.h"
-#include "support/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
@@ -20,20 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (track.noteStarts[i] < track.noteStarts[i - 1]) fuzz::Fail("note starts not ascending");
   }
 
-  Session session;
+  fuzz::Headless h;
   static const auto sound = std::make_shared<const SoundClip>(fuzz::SmallSound("midi.wav"));
-  session.Editor().sound = sound;
-  session.Frames(1, 0);
-  const std::vector<std::uint8_t> before = SaveFileBytes(session.Editor().layout);
+  h.editor.sound = sound;
+  h.Frame();
+  const std::vector<std::uint8_t> before = SaveFileBytes(h.editor.layout);
   std::optional<OutcomeReport> refusal;
-  const bool proposed = ProposeMidiNotes(session.Editor(), read, refusal);
+  const bool proposed = ProposeMidiNotes(h.editor, read, refusal);
   if (proposed == refusal.has_value()) fuzz::Fail("proposed and refused, or neither");
-  session.Press(key::N);
-  session.Frames(2, 0);
-  fuzz::CheckEditor(session.Editor());
-  if (SaveFileBytes(session.Editor().layout) != before) fuzz::Fail("proposals changed the layout");
+  h.keys.down[key::N] = true;
+  h.Frame();
+  h.Frame();
+  fuzz::CheckEditor(h.editor);
+  if (SaveFileBytes(h.editor.layout) != before) fuzz::Fail("proposals changed the layout");
   std::int32_t last = 0;
-  for (std::int32_t tick : session.Editor().proposals.ticks) {
+  for (std::int32_t tick : h.editor.proposals.ticks) {
     if (tick <= last || tick > MarkerEnd) fuzz::Fail("proposed ticks not ascending inside 1..49152");
     last = tick;
   }

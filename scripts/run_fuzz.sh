@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg load_encoded save_file clipboard frame_keys midi_file)
+[ ${#targets[@]} -gt 0 ] || targets=(load_wav load_ogg load_encoded save_file clipboard frame_keys midi_file command_line
+  stale_slices hand_over recovery bms_chart resampler ogg_writer)
 
 out=build-fuzz
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -21,7 +22,14 @@ rm -rf "$out/seeds"
 seed_folder() {
   case $1 in
     load_wav) echo wav ;; load_ogg) echo ogg ;; load_encoded) echo encoded ;; save_file) echo save ;;
-    clipboard) echo clipboard ;; frame_keys) echo frames ;; midi_file) echo midi ;;
+    clipboard) echo clipboard ;; frame_keys) echo frames ;; midi_file) echo midi ;; *) echo "$1" ;;
+  esac
+}
+# frame_keys draws every frame: short key sequences (up to about 30 frames),
+# so that a run tries many of them.
+extra_options() {
+  case $1 in
+    frame_keys) echo -max_len=48 ;;
   esac
 }
 
@@ -34,8 +42,9 @@ for t in "${targets[@]}"; do
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   ( MORVELAN_FUZZ_TMP="$out/tmp" ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions="$PWD/fuzz/lsan_suppressions.txt" \
     "$out/${t}_fuzz" "$corpus" "$out/seeds/$(seed_folder "$t")" -max_total_time="$seconds" -timeout=30 \
+      $(extra_options "$t") \
       -rss_limit_mb=3072 -malloc_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$findings/" \
       >"$out/$t.log" 2>&1 ) &
   pids+=($!)
@@ -47,7 +56,7 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$' || echo 0)
   found=$(find "$out/findings/$t" -type f | wc -l)
-  printf 'fuzz %-11s %6ss  %10s executions  corpus %5s  findings %s\n' "$t" "$seconds" "${execs:-0}" \
+  printf 'fuzz %-12s %6ss  %10s executions  corpus %5s  findings %s\n' "$t" "$seconds" "${execs:-0}" \
     "$(find "$out/corpus/$t" -type f | wc -l)" "$found"
   if [ "$found" -gt 0 ]; then
     failed=1

@@ -49,12 +49,21 @@ SlicePlan PlanSlices(const SoundDocument& document, const SoundClip& sound, std:
     slice.tick = k == 0 ? 0 : boundaries[k - 1];
     slice.frames = frames[k];
     slice.wavNumber = number;
+    slice.sharedSlice = static_cast<std::int32_t>(k);
     slice.sharedNumber = number;
     slice.fileName = SliceFileName(sound.path, static_cast<int>(k), document.output.Extension());
     plan.slices.push_back(std::move(slice));
     number = plan.numbering.Next(number);
   }
   return plan;
+}
+
+void ShareSlices(SlicePlan& plan, const std::vector<std::int32_t>& shares) {
+  for (std::size_t k = 0; k < plan.slices.size() && k < shares.size(); ++k) {
+    const std::int32_t shared = shares[k] >= 0 && static_cast<std::size_t>(shares[k]) < k ? shares[k] : static_cast<std::int32_t>(k);
+    plan.slices[k].sharedSlice = shared;
+    plan.slices[k].sharedNumber = plan.slices[static_cast<std::size_t>(shared)].wavNumber;
+  }
 }
 
 std::int32_t FirstNumberOf(const SoundDocument& document, const SlicePlan* previous) {

@@ -15,9 +15,10 @@ struct PlannedSlice {
   SliceFrames frames;     // the frames of the sound it covers
   std::int32_t wavNumber = 0;
   std::string fileName;  // its file, the sound's path with "_NNN.<ext>"
-  // The number its note plays: its own, or that of an equal slice before it
-  // whose file it shares.
-  std::int32_t sharedNumber = 0;
+  // The slice whose number and file its note plays: itself, or an equal
+  // slice before it (by its place in the plan).
+  std::int32_t sharedSlice = 0;
+  std::int32_t sharedNumber = 0;  // that slice's number
 };
 
 // The slices of one sound's document, numbered, computed once per use.
@@ -53,6 +54,11 @@ std::int32_t SettleDocument(SoundDocument& document, const SoundClip& sound);
 // to the sound's end; numbered from `firstNumber` by the document's rule.
 SlicePlan PlanSlices(const SoundDocument& document, const SoundClip& sound, std::int32_t lengthTicks,
                      std::int32_t firstNumber);
+
+// Sharing found by a duplicate finder: for each slice, the place of the
+// slice whose number and file it takes (its own when none; a place not
+// before it counts as its own).
+void ShareSlices(SlicePlan& plan, const std::vector<std::int32_t>& shares);
 
 // The first number of one sound's slices: its start number alone, or the
 // number after the stem before it.

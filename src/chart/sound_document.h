@@ -14,6 +14,7 @@ struct SoundDocument {
   std::int32_t silenceDb = -48;  // 0 = off, else -24 .. -72 in steps of 6
   bool ffNumbering = false;
   OutputSettings output;  // key O
+  bool shareDuplicates = false;  // key U: duplicate slices share the first one's number and file
 
   bool operator==(const SoundDocument&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "editor/bms_chart.h"
 
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "base/shift_jis.h"
@@ -61,9 +62,10 @@ ChartContent ContentOf(const BmsChart& chart) {
   content.title = chart.title;
   content.bpm100 = chart.bpm100;
   content.base = chart.base62 ? 62 : 36;
+  std::set<std::int32_t> defined;
   for (const BmsSlice& slice : chart.slices) {
     if (slice.tick < 0) continue;
-    content.sounds.push_back({slice.wavNumber, slice.fileName});
+    if (defined.insert(slice.wavNumber).second) content.sounds.push_back({slice.wavNumber, slice.fileName});
     content.bgmNotes.push_back({slice.tick, slice.wavNumber});
   }
   return content;

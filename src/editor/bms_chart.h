@@ -40,8 +40,9 @@ struct BmsNameCheck {
 // keep look-alikes.
 BmsNameCheck CheckBmsNames(const BmsChart& chart);
 
-// The slices as chart content: a #WAV definition and a note for each slice
-// from tick 0 on.
+// The slices as chart content: one #WAV definition per WAV number (the
+// first slice's file: slices that share a number share its definition) and
+// a note for each slice from tick 0 on.
 ChartContent ContentOf(const BmsChart& chart);
 
 // The chart's .bms text (WriteBmsText of its content).

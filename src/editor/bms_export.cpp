@@ -1,5 +1,6 @@
 #include "editor/bms_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -22,7 +23,9 @@
 namespace {
 
 std::int32_t HighestNumberOf(const BmsChart& chart) {
-  return chart.slices.empty() ? 0 : chart.slices.back().wavNumber;
+  std::int32_t highest = 0;
+  for (const BmsSlice& slice : chart.slices) highest = std::max(highest, slice.wavNumber);
+  return highest;
 }
 
 // Asks for base 62 when the numbers pass ZZ; false when the chart is not to be written.
@@ -44,8 +47,10 @@ bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
 int MissingSliceFiles(const SliceEditor& editor) {
   int missing = 0;
   for (const SlicePlan& plan : StemPlans(editor))
-    for (const PlannedSlice& slice : plan.slices)
-      if (!RegularFileOpens(slice.fileName)) ++missing;
+    for (std::size_t k = 0; k < plan.slices.size(); ++k)
+      // A slice that shares names an earlier slice's file, counted there.
+      if (plan.slices[k].sharedSlice == static_cast<std::int32_t>(k) && !RegularFileOpens(plan.slices[k].fileName))
+        ++missing;
   return missing;
 }
 
@@ -59,8 +64,10 @@ BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& ch
   chart.bpm100 = plans.front().bpm100;
   chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
   for (const SlicePlan& plan : plans)
-    for (const PlannedSlice& slice : plan.slices)
-      chart.slices.push_back({slice.tick, slice.wavNumber, NameFromChart(slice.fileName, chartPath)});
+    for (const PlannedSlice& slice : plan.slices) {
+      const PlannedSlice& played = plan.slices[static_cast<std::size_t>(slice.sharedSlice)];
+      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(played.fileName, chartPath)});
+    }
   return chart;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,12 +15,15 @@ std::string BmsFileName(const std::string& soundPath);
 
 // The chart of the editor's slices as the export writes them in the current
 // output format: a note at each slice's marker (tick 0 for the first),
-// numbered as the clipboard text numbers the markers; the title is the
-// sound's file name without its extension. `base62` is left off.
+// numbered as the clipboard text numbers the markers (with sharing on, a
+// slice that shares plays the file and number of the slice it shares with);
+// the title is the sound's file name without its extension. `base62` is left off.
+// With stems open, every stem's slices (ChartOfPlans of StemPlans).
 BmsChart ChartOf(const SliceEditor& editor);
 
 // One chart of the slices of every plan, in order (the stems of a song),
-// each file named from the chart's folder; the title and BPM are the first's.
+// each file named from the chart's folder; a slice that shares plays the
+// number and file of the slice it shares with; the title and BPM are the first's.
 BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& chartPath);
 
 // Past ZZ: the chart's numbers need base 62.

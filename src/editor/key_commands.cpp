@@ -133,6 +133,10 @@ void OutputFormatKey(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.FirstPress(key::O)) editor.output.format = NextOutputFormat(editor.output.format);
 }
 
+void ShareKey(SliceEditor& editor, KeyboardInput& keys) {
+  if (keys.FirstPress(key::U)) editor.shareDuplicates = !editor.shareDuplicates;
+}
+
 // Q goes forward along the ring, W back; W wins when both are pressed together.
 void GridKeys(SliceEditor& editor, KeyboardInput& keys) {
   const bool forward = keys.FirstPress(key::Q);
@@ -237,6 +241,7 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   NumberingKey(editor, keys);
   WaveformViewKey(editor, keys);
   OutputFormatKey(editor, keys);
+  ShareKey(editor, keys);
   GridKeys(editor, keys);
   StemKeys(editor, services);
   if (keys.CtrlHeld()) {

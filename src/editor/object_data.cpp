@@ -17,10 +17,6 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
   text += line;
 }
 
-}  // namespace
-
-namespace {
-
 // One line per marker: a slice's shared number, and for markers past the
 // sound's end numbers counted on after the slices.
 struct ObjectLines {

@@ -41,6 +41,7 @@ struct SliceEditor {
   bool columnWaveform = false;      // key 9: the waveform inside the columns instead of across them
   bool metronome = false;           // key K: clicks on the beats of the playback from the cursor
   OutputSettings output;            // what the export writes (key O)
+  bool shareDuplicates = false;     // key U: slices that sound the same share one WAV number and file
 
   // The session.
   bool playing = false;               // the preview is playing; polled every frame

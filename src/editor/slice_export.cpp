@@ -9,6 +9,8 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "chart/duplicate_slices.h"
+#include "chart/slice_sharing.h"
 #include "editor/editor_plan.h"
 #include "editor/status_line.h"
 #include "editor/stale_slices.h"
@@ -47,6 +49,9 @@ FileResult WriteSliceFile(const std::string& fileName, const std::vector<std::ui
 
 // "処理完了" and, under it, how many files went where.
 std::string DoneNotice(const SliceEditor& editor, const SliceExportResult& result) {
+  if (editor.shareDuplicates)
+    return FormatText("処理完了\n%d 個のスライス、%d 個のファイル", result.sliceTotal,
+                      result.sliceTotal - result.sharedCount);
   const std::string files = ExportedFilesText(editor.sound->path, result.sliceTotal, editor.output.Extension());
   return files.empty() ? "処理完了" : "処理完了\n" + files;
 }
@@ -62,6 +67,15 @@ std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
   return SliceFramesOf(editor.layout.markers, editor.lengthTicks, editor.SoundTickGrid(), editor.sound->FrameCount());
 }
 
+std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor) {
+  if (!editor.sound) return {};
+  if (editor.shareDuplicates)
+    return SharedSlicesOf(editor.sound, SliceFramesOf(editor), editor.layout.tailMs, editor.silenceDb);
+  std::vector<std::int32_t> own(SliceFramesOf(editor).size());
+  for (std::size_t k = 0; k < own.size(); ++k) own[k] = static_cast<std::int32_t>(k);
+  return own;
+}
+
 SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
                                std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress) {
   SliceExportResult result;
@@ -70,12 +84,44 @@ SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& docum
   slices.reserve(plan.slices.size());
   for (const PlannedSlice& slice : plan.slices) slices.push_back(slice.frames);
   result.sliceTotal = static_cast<int>(slices.size());
-  SliceBytesAhead bytesAhead(std::move(sound), std::move(slices), document.layout.tailMs, document.silenceDb, 0,
-                             SliceOutputOf(document.output));
+  const SliceOutput output = SliceOutputOf(document.output);
+  // WAV files at the sound's rate are the very bytes the finder reads: it
+  // reads them on the way. Other files are made from those bytes, so the
+  // finder runs first and only the files written are made.
+  const bool findOnTheWay = document.shareDuplicates && output.KeepsWavBytes(sound->sampleRate);
+  std::vector<std::int32_t> shares;
+  if (document.shareDuplicates && !findOnTheWay) {
+    shares = SharedSlicesOf(sound, slices, document.layout.tailMs, document.silenceDb);
+    std::vector<SliceFrames> written;
+    for (std::size_t k = 0; k < slices.size(); ++k)
+      if (shares[k] == static_cast<std::int32_t>(k)) written.push_back(slices[k]);
+    slices = std::move(written);
+  }
+  DuplicateFinder finder(true);
+  SliceBytesAhead bytesAhead(std::move(sound), std::move(slices), document.layout.tailMs, document.silenceDb, 0, output);
+  int made = 0;
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string& fileName = plan.slices[static_cast<std::size_t>(number)].fileName;
-    const std::vector<std::uint8_t>& bytes = bytesAhead.Take(number);
-    const FileResult written = WriteSliceFile(fileName, bytes, bytesAhead.OutcomeOf(number));
+    std::int32_t shared = shares.empty() ? number : shares[static_cast<std::size_t>(number)];
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    int slot = -1;  // the slice's place among those made (shared ones are not)
+    if (shared == number) {
+      slot = made++;
+      bytes = &bytesAhead.Take(slot);
+      if (findOnTheWay) shared = finder.Add(WavSliceSamples(*bytes));
+    }
+    result.shares.push_back(shared);
+    if (shared != number) {
+      ++result.sharedCount;
+      result.slicesDone = number + 1;
+      if (progress.AfterSharedSlice(result.slicesDone, result.sliceTotal,
+                                    plan.slices[static_cast<std::size_t>(shared)].fileName)) {
+        result.stopped = true;
+        return result;
+      }
+      continue;
+    }
+    const FileResult written = WriteSliceFile(fileName, *bytes, bytesAhead.OutcomeOf(slot));
     if (!written.Ok() && result.failedCount++ == 0) {
       result.firstFailed = fileName;
       result.firstReason = written.Reason();
@@ -91,7 +137,9 @@ SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& docum
 
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
   if (!editor.sound) return {};
-  return ExportSlices(PlanOf(editor), DocumentOf(editor), editor.sound, progress);
+  // The files are named by their place: the numbers do not matter here.
+  const SoundDocument document = DocumentOf(editor);
+  return ExportSlices(PlanSlices(document, *editor.sound, editor.lengthTicks, 1), document, editor.sound, progress);
 }
 
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {

@@ -17,11 +17,18 @@ class SliceExportProgress {
   // After slice `done` of `total` (1-based) was built and written (or not,
   // and why); true stops the export.
   virtual bool AfterSlice(int done, int total, const std::string& fileName, const FileResult& written) = 0;
+  // After slice `done`, not written: it shares the file `sharedFile` of an earlier slice.
+  virtual bool AfterSharedSlice(int done, int total, const std::string& sharedFile) {
+    (void)done, (void)total, (void)sharedFile;
+    return false;
+  }
 };
 
 struct SliceExportResult {
   int sliceTotal = 0;
   int slicesDone = 0;
+  int sharedCount = 0;        // slices not written: they share an earlier slice's file
+  std::vector<std::int32_t> shares;  // per slice done, the slice whose file it plays (SliceSharesOf)
   int failedCount = 0;        // files that could not be written
   std::string firstFailed;    // the first of them
   std::string firstReason;    // and why it failed
@@ -35,14 +42,22 @@ SliceOutput SliceOutputOf(const OutputSettings& output);
 // without a sound.
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
 
+// For each slice of the editor's layout, the slice whose WAV number and file
+// it takes: the first one that sounds the same (DuplicateFinder) with
+// sharing on (key U), else itself. Each slice keeps the number and file name
+// of its place; one that shares is only not written.
+std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor);
+
 // Every slice of the plan, in order, made from `sound` as `document` says
-// (tail, silence cut, output format), each to its file.
+// (tail, silence cut, output format, sharing), each to its file; a slice that
+// shares an earlier one's file is not written.
 SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
                                std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress);
 
 // Every slice of the editor's layout, in order: a boundary at each marker from
 // tick 1 up to the sound's length or the end of the marker array, whichever
-// comes first; the last slice runs to the end of the sound.
+// comes first; the last slice runs to the end of the sound. With sharing on,
+// a slice that shares an earlier one's file is not written.
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress);
 
 // Key M after its question: writes every slice as a numbered file of the

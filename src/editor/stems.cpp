@@ -76,6 +76,7 @@ void ShowStem(SliceEditor& editor, const StemState& stem) {
   editor.silenceDb = stem.document.silenceDb;
   editor.ffNumbering = stem.document.ffNumbering;
   editor.output = stem.document.output;
+  editor.shareDuplicates = stem.document.shareDuplicates;
   editor.savedDataExists = stem.savedDataExists;
   editor.lengthTicks = stem.lengthTicks;
   editor.cursor = stem.cursor;
@@ -120,7 +121,12 @@ std::vector<SlicePlan> StemPlans(const SliceEditor& editor) {
     if (sound == nullptr) return {};
     sources.push_back({&documents[static_cast<std::size_t>(k)], sound, shown ? editor.lengthTicks : stem.lengthTicks});
   }
-  return PlanStems(sources);
+  std::vector<SlicePlan> plans = PlanStems(sources);
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    const bool shown = static_cast<std::int32_t>(k) == editor.stems.current;
+    ShareDuplicates(plans[k], documents[k], shown ? editor.sound : editor.stems.states[k].sound);
+  }
+  return plans;
 }
 
 void OpenStems(SliceEditor& editor, EditorServices& services, const std::vector<std::string>& paths) {

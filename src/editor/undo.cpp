@@ -68,6 +68,7 @@ void PutEditState(SliceEditor& editor, const EditState& state) {
   editor.silenceDb = state.silenceDb;
   editor.ffNumbering = state.ffNumbering;
   editor.output = state.output;
+  editor.shareDuplicates = state.shareDuplicates;
 }
 
 bool UndoEdit(SliceEditor& editor) { return Move(editor, editor.history.undo, editor.history.redo); }

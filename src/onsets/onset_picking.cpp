@@ -72,6 +72,54 @@ std::optional<double> RiseBefore(const FluxCurve& curve, double peakFrame) {
 
 }  // namespace
 
+namespace {
+
+constexpr float ShapeThreshold = 0.3f;         // of 2 (every class changed)
+constexpr double ShapePeakSeconds = 0.250;     // a change tops the shape curve this far either side
+// and stands this much above its mean there (a pedalled note's partials
+// fading one by one keep the curve high but flat).
+constexpr double ShapeRatio = 1.5;
+constexpr double ShapeMeanSeconds = 0.400;
+constexpr double ShapeQuietBefore = 0.350;     // no onset from this far before its peak
+constexpr double ShapeQuietAfter = 0.100;      // to this far after it
+constexpr double ShapeLeadSeconds = 0.100;     // the peak lies about this far into the new note's rise
+
+// Notes that change without a rise the flux sees (a legato string): peaks of
+// the shape curve above ShapeThreshold, where the flux found no onset (a
+// hit's or a plucked note's own change of pitch classes peaks up to 350 ms
+// after it, in its ring); placed before the peak, in the rise.
+void AddNoteChanges(const FluxCurve& curve, std::vector<std::int64_t>& onsets) {
+  const std::vector<float>& s = curve.shape;
+  const auto count = static_cast<std::int64_t>(s.size());
+  if (count < 3 || curve.sampleRate <= 0) return;
+  const std::int64_t around = Hops(ShapePeakSeconds, curve.sampleRate);
+  const std::int64_t reach = Hops(ShapeMeanSeconds, curve.sampleRate);
+  const double quietBefore = ShapeQuietBefore * curve.sampleRate;
+  const double quietAfter = ShapeQuietAfter * curve.sampleRate;
+  const double lead = ShapeLeadSeconds * curve.sampleRate;
+  const std::vector<std::int64_t> flux = onsets;
+  for (std::int64_t n = 1; n + 1 < count; ++n) {
+    if (s[n] < ShapeThreshold) continue;
+    bool peak = true;
+    for (std::int64_t k = std::max<std::int64_t>(0, n - around); k <= std::min(count - 1, n + around) && peak; ++k)
+      peak = k == n || (k < n ? s[k] < s[n] : s[k] <= s[n]);
+    if (!peak) continue;
+    const std::int64_t lo = std::max<std::int64_t>(0, n - reach), hi = std::min(count, n + reach + 1);
+    // Over the hops where the curve is known (not next to silence).
+    double sum = 0;
+    int known = 0;
+    for (std::int64_t k = lo; k < hi; ++k)
+      if (s[k] > 0) sum += s[k], ++known;
+    if (s[n] < ShapeRatio * sum / known) continue;
+    const double at = static_cast<double>(n) * FluxCurve::Hop;
+    const auto near = std::lower_bound(flux.begin(), flux.end(), static_cast<std::int64_t>(at - quietBefore));
+    if (near != flux.end() && static_cast<double>(*near) <= at + quietAfter) continue;
+    onsets.push_back(std::max<std::int64_t>(0, std::llround(at - lead)));
+  }
+  std::sort(onsets.begin(), onsets.end());
+}
+}  // namespace
+
 double RefineOnsetFrame(const FluxCurve& curve, double peakFrame) { return RiseBefore(curve, peakFrame).value_or(peakFrame); }
 
 double NoveltyLevel(const FluxCurve& curve) {
@@ -149,5 +197,6 @@ std::vector<std::int64_t> PickOnsets(const FluxCurve& curve, double delta) {
     last = frame;
     onsets.push_back(std::max<std::int64_t>(0, std::llround(frame)));
   }
+  AddNoteChanges(curve, onsets);
   return onsets;
 }

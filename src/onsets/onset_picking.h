@@ -17,7 +17,10 @@ constexpr double LocalRatio = 1.6;
 // scale): the local peaks above LocalRatio × their surroundings + `delta`, no two
 // closer than 40 ms; strokes spread over 40 ms (a flam, a strum) give one
 // onset, at the first that stands out. Each is placed where its rise begins
-// (RefineOnsetFrame). As frame positions of the sound, ascending.
+// (RefineOnsetFrame). Where the flux found nothing, a clear change of the
+// pitch classes sounding (the curve's `shape`) is an onset too: a legato
+// note rising too slowly to stand out. As frame positions of the sound,
+// ascending.
 std::vector<std::int64_t> PickOnsets(const FluxCurve& curve, double delta);
 
 // The curve's own level of novelty: its median where the sound is not silent.

@@ -17,6 +17,17 @@ constexpr double BandsPerOctave = 24;
 constexpr std::int64_t FirstFluxHop = 2 + FluxCurve::Window / 2 / FluxCurve::Hop;
 // Magnitudes on the scale where a full-scale sine gives 1: 2 / the window's sum.
 constexpr float MagnitudeScale = 2.0f / (FluxCurve::Window / 2);
+// The pitch classes come from the bands where partials stand apart (below
+// 1 kHz a bin is wider than a semitone), counting those within ChromaRange
+// (about 26 dB) of the loudest; hops whose loudest band is below ChromaGate
+// (about 60 dB under a full-scale sine) are silent.
+constexpr double ChromaLowHz = 1000;
+constexpr double ChromaHighHz = 5000;
+constexpr float ChromaRange = 3.0f;
+constexpr float ChromaGate = 3.0f;
+std::int64_t ShapeLagHops(std::int32_t rate) {
+  return std::max<std::int64_t>(1, std::llround(FluxCurve::ShapeSpanSeconds * rate / FluxCurve::Hop));
+}
 
 // ln(x) for x >= 1 to about 1e-4, in a form the compiler vectorises: the
 // exponent from the bits, the mantissa m in [1, 2) through a polynomial.
@@ -235,6 +246,61 @@ void Growth(const float* now, const float* back, const std::vector<int>& regionS
   }
 }
 
+// The share of each of the twelve pitch classes in the bands [low, high) of
+// one hop: all 0 when it is silent.
+void Chroma(const float* row, const std::vector<int>& pitchClass, int low, int high, float* out) {
+  float top = 0;
+  for (int b = low; b < high; ++b) top = std::max(top, row[b]);
+  if (top < ChromaGate) return;
+  const float floor = top - ChromaRange;
+  float total = 0;
+  for (int b = low; b < high; ++b) {
+    const float w = std::max(0.0f, row[b] - floor);
+    out[pitchClass[static_cast<std::size_t>(b)]] += w;
+    total += w;
+  }
+  if (total > 0)
+    for (int c = 0; c < 12; ++c) out[c] /= total;
+}
+
+// The L1 distance between the mean chroma of the `lag` hops before each hop
+// and of those from it on: averaged over so long, vibrato and the ensemble's
+// shimmer cancel while a change of note stands out.
+void ShapeNovelty(const std::vector<float>& chroma, std::int64_t lag, std::vector<float>& out) {
+  const auto hops = static_cast<std::int64_t>(out.size());
+  const auto at = [&](std::int64_t n) { return chroma.data() + n * 12; };
+  const auto silent = [&](std::int64_t n) { return std::all_of(at(n), at(n) + 12, [](float v) { return v == 0; }); };
+  // The class sums of the `lag` hops before n and of those from n on, slid
+  // along (no store of the whole sound's sums).
+  std::array<double, 12> before{}, after{};
+  std::int64_t lastSilent = -1;  // the last silent hop before n + lag
+  for (std::int64_t n = 0; n < std::min(lag, hops); ++n) {
+    for (int k = 0; k < 12; ++k) after[static_cast<std::size_t>(k)] += at(n)[k];
+    if (silent(n)) lastSilent = n;
+  }
+  for (std::int64_t n = 0; n + lag <= hops; ++n) {
+    // A fade into silence or a start out of it is no change of note.
+    if (n >= lag && lastSilent < n - lag) {
+      double d = 0;
+      for (std::size_t k = 0; k < 12; ++k) d += std::fabs(after[k] - before[k]);
+      out[static_cast<std::size_t>(n)] = static_cast<float>(d / static_cast<double>(lag));
+    }
+    for (int k = 0; k < 12; ++k) {
+      const auto K = static_cast<std::size_t>(k);
+      before[K] += at(n)[k] - (n >= lag ? at(n - lag)[k] : 0.0f);
+      after[K] += (n + lag < hops ? at(n + lag)[k] : 0.0f) - at(n)[k];
+    }
+    if (n + lag < hops && silent(n + lag)) lastSilent = n + lag;
+  }
+}
+
+// The first band at or above `hz`.
+int BandAt(const std::vector<int>& edges, std::int32_t rate, double hz) {
+  int b = 0;
+  while (b + 1 < static_cast<int>(edges.size()) && edges[static_cast<std::size_t>(b)] * static_cast<double>(rate) / FluxCurve::Window < hz) ++b;
+  return b;
+}
+
 // The median of the values above nothing; 0 when there are none.
 float SoundingMedian(std::vector<float> values) {
   std::erase_if(values, [](float v) { return v <= 0; });
@@ -267,6 +333,9 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   const auto stride = static_cast<std::size_t>(bands + 2);
   std::vector<float> history(6 * stride, 0.0f);
   const auto row = [&](std::int64_t n) { return history.data() + static_cast<std::size_t>(n % 6) * stride + 1; };
+  const std::int64_t shapeLag = ShapeLagHops(sound.sampleRate);
+  const int chromaLow = BandAt(edges, sound.sampleRate, ChromaLowHz);
+  const int chromaHigh = BandAt(edges, sound.sampleRate, ChromaHighHz);
   std::array<float, Bins * Lanes> mags{};
   std::vector<float> scratch;
   // The regions: below 250 Hz, to 2 kHz, to 6 kHz, above; bands ascend.
@@ -281,8 +350,15 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   regionStart.push_back(bands);
   std::vector<float> regionFlux(static_cast<std::size_t>(hops * regionCount), 0.0f);
   curve.values.assign(static_cast<std::size_t>(hops), 0.0f);
+  curve.shape.assign(static_cast<std::size_t>(hops), 0.0f);
+  std::vector<float> chroma(static_cast<std::size_t>(hops * 12), 0.0f);
+  std::vector<int> pitchClass(static_cast<std::size_t>(bands), 0);
+  for (int b = 0; b < bands; ++b) {
+    const double hz = 0.5 * (edges[static_cast<std::size_t>(b)] + edges[static_cast<std::size_t>(b) + 1] - 1) * sound.sampleRate / FluxCurve::Window;
+    pitchClass[static_cast<std::size_t>(b)] = static_cast<int>(std::lround(12 * std::log2(hz / 440.0) + 1200)) % 12;
+  }
   for (std::int64_t group = 0; group < hops; group += Lanes) {
-    if (stop && (group & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}};
+    if (stop && (group & 255) == 0 && stop->load(std::memory_order_relaxed)) return FluxCurve{sound.sampleRate, {}, {}, {}, {}};
     WindowedFrames(mono, group * FluxCurve::Hop - FluxCurve::Window / 2, window, spectra.Input());
     spectra.Transform();
     Magnitudes(spectra.Output(), mags);
@@ -291,6 +367,7 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
       const std::int64_t n = group + l;
       // Windows reaching before the sound's start compare with silence there.
       if (n >= FirstFluxHop) Growth(row(n), row(n + 4), regionStart, regionFlux.data() + n * regionCount);  // n + 4: n - 2 in the ring
+      Chroma(row(n), pitchClass, chromaLow, chromaHigh, chroma.data() + n * 12);
     }
     if (hopsDone && (group & 63) == 60) hopsDone->store(group + Lanes, std::memory_order_relaxed);
   }
@@ -321,6 +398,7 @@ FluxCurve ComputeSpectralFlux(const SoundClip& sound, std::atomic<std::int64_t>*
   }
   if (highest > 0)
     for (float& value : curve.values) value /= highest;
+  ShapeNovelty(chroma, shapeLag, curve.shape);
   mono.Finish();
   if (hopsDone) hopsDone->store(hops, std::memory_order_relaxed);
   return curve;

@@ -14,6 +14,12 @@ struct FluxCurve {
   // values[n] belongs to the window centred on frame n × Hop; scaled so that
   // the highest value is 1 (all 0 for silence).
   std::vector<float> values;
+  // How far the pitch classes sounding (the chroma of the bands from 1 to
+  // 5 kHz) differ over the ShapeSpanSeconds before hop n and after it: 0 to
+  // 2, high where a note changes even when it rises too slowly for `values`
+  // (a legato string); 0 where either side is mostly silent.
+  static constexpr double ShapeSpanSeconds = 0.150;
+  std::vector<float> shape;
   // Where within a hop a hit starts: the level of the mono mix over each
   // block of EnvelopeBlock frames (its peak, falling by at most 1/e in 50 ms),
   // and the same of its first difference (falling in 20 ms), which rises

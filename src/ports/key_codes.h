@@ -21,6 +21,7 @@ inline constexpr int E = 0x12;
 inline constexpr int R = 0x13;
 inline constexpr int T = 0x14;
 inline constexpr int Y = 0x15;
+inline constexpr int U = 0x16;
 inline constexpr int O = 0x18;
 inline constexpr int P = 0x19;
 inline constexpr int Enter = 0x1C;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
                                          "--silence", "--format", "--quality", "--rate",   "--bms",
                                          "--bmson",   "--onsets", "--bpm",     "--grid",   "--midi",
-                                         "--print-markers", "--start", "--ff"};
+                                         "--print-markers", "--start", "--ff", "--share"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -51,7 +51,7 @@ bool IsExportOption(const std::string& arg) {
   return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
          arg.rfind("--bms=", 0) == 0 || arg == "--start" || arg == "--ff" || arg == "--bmson" ||
          arg.rfind("--bmson=", 0) == 0 || arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 ||
-         arg == "--bpm" || arg == "--grid" || arg == "--print-markers";
+         arg == "--bpm" || arg == "--grid" || arg == "--print-markers" || arg == "--share";
 }
 
 bool IsGrid(int grid) {
@@ -171,6 +171,10 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
       if (arg.size() == 8 && arg.back() == '=') return Invalid("--bmson= needs a file name");
       return std::nullopt;
     }
+    if (arg == "--share") {
+      line.shareDuplicates = true;
+      return std::nullopt;
+    }
     if (i + 1 >= args.size())
       return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
     const std::string& value = args[++i];
@@ -262,13 +266,14 @@ std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSI
 std::string UsageText() {
   return "usage: morvelanii [SOUND [SOUND ...] [--midi FILE]]\n"
          "       morvelanii --export SOUND [SOUND ...] [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100]\n"
-         "                  [--bms[=FILE]] [--bmson[=FILE]] [--start NN] [--ff] [--onsets[=D]] [--midi FILE]\n"
+         "                  [--bms[=FILE]] [--bmson[=FILE]] [--start NN] [--ff] [--share] [--onsets[=D]] [--midi FILE]\n"
          "                  [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
-         "  SOUND                 open the editor on a WAV or Ogg Vorbis file; several are the\n"
-         "                        stems of one chart (PageDown / PageUp), NAME.mvp opens a project\n"
+         "  SOUND                 open the editor on a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file;\n"
+         "                        several are the stems of one chart (PageDown / PageUp);\n"
+         "                        NAME.mvp opens the stems of a project\n"
          "  --export SOUND        write the slices of SOUND as its save file lays them out,\n"
          "                        as the M key would, without a window; several sounds are the\n"
          "                        stems of one chart, numbered on from one to the next\n"
@@ -283,6 +288,8 @@ std::string UsageText() {
          "                        sound cut at its markers (no slice files needed)\n"
          "  --start NN            the first WAV number, two base-36 digits 01 to ZZ (default 01)\n"
          "  --ff                  FF numbering: numbers skip G to Z in their last digit\n"
+         "  --share               slices that sound the same share the first one's WAV number\n"
+         "                        and file: only that file is written, the chart plays it for each\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"
          "                        found at sensitivity D (default: the one that fits the sound;\n"
          "                        0.005 finds more, 0.05 fewer)\n"

@@ -25,6 +25,7 @@ struct CommandLine {
   bool ffNumbering = false;  // Export: --ff, FF numbering
   bool writeBmson = false;  // Export: --bmson[=FILE], the bmson chart of the whole sound too
   std::string bmsonPath;    // Export: FILE of --bmson=FILE; empty: name.bmson beside the sound
+  bool shareDuplicates = false;  // Export: --share, slices that sound the same share one number and file
   std::string error;      // Invalid: what was wrong
 };
 

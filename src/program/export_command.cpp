@@ -92,6 +92,10 @@ class TerminalProgress : public SliceExportProgress {
                    written.Reason().c_str());
     return false;
   }
+  bool AfterSharedSlice(int done, int total, const std::string& sharedFile) override {
+    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, sharedFile.c_str());
+    return false;
+  }
 
  private:
   std::FILE* err_;
@@ -206,6 +210,7 @@ class FolderHold {
 
 struct ExportTotals {
   int slices = 0;
+  int shared = 0;  // slices that play an earlier slice's file
   int failed = 0;
   std::string firstFailed;
   std::string firstReason;
@@ -258,6 +263,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
     document.output = line.output;
     document.grid = line.grid;
     document.ffNumbering = line.ffNumbering;
+    document.shareDuplicates = line.shareDuplicates;
     if (line.startNumber > 0) document.startNumber = line.startNumber;
     if (stem.layout) document.layout = *stem.layout;
     if (line.bpm100 > 0) {
@@ -276,8 +282,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
     SlicePlan plan = PlanSlices(document, *sound, lengthTicks, FirstNumberOf(document, plans.empty() ? nullptr : &plans.back()));
     folders.Take(stem.path);
     const SliceExportResult result = ExportSlices(plan, document, std::move(sound), progress);
+    ShareSlices(plan, result.shares);  // what the export found, so the charts need not find it again
     TellStaleFiles(plan, document, err);
     totals.slices += result.sliceTotal;
+    totals.shared += result.sharedCount;
     if (result.failedCount > 0 && totals.failed == 0) {
       totals.firstFailed = result.firstFailed;
       totals.firstReason = result.firstReason;
@@ -296,6 +304,10 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
                  totals.slices, TerminalText(totals.firstFailed).c_str(), totals.firstReason.c_str());
     return ExitSomeNotWritten;
   }
-  std::fprintf(err, "morvelanii: %d slices written\n", totals.slices);
+  if (line.shareDuplicates)
+    std::fprintf(err, "morvelanii: %d slices, %d files written (%d share a file)\n", totals.slices,
+                 totals.slices - totals.shared, totals.shared);
+  else
+    std::fprintf(err, "morvelanii: %d slices written\n", totals.slices);
   return chartWritten ? ExitAllWritten : ExitSomeNotWritten;
 }

@@ -92,7 +92,7 @@ HelpPageText HelpPage(const SliceEditor& editor) {
       "[N] MIDIのトラック",
       "【出力】",
       "[M] 出力　[O] 出力：" + OutputFormatLabel(editor.output),
-      "[L] BMS書き出し　[J] bmson書き出し",
+      std::string("[L] BMS　[J] bmson　[U] 重複共有：") + OnOff(editor.shareDuplicates),
       "[V] クリップ書き出し　[B] 読み込み",
       "[T] ファイル書き出し　[Y] 読み込み",
       "[Esc] 終了（未保存の配置は復元用に残ります）",

@@ -66,6 +66,8 @@ void DrawKeysAndParameters(ScreenRenderer& renderer, const SliceEditor& editor) 
   for (const ScreenText& line : HelpAndMetronomeLines(editor)) renderer.DrawString(TextX, line.y, line.text);
   const ScreenText output = OutputFormatLine(editor);
   renderer.DrawString(TextX, output.y, output.text);
+  const ScreenText share = ShareDuplicatesLine(editor);
+  renderer.DrawString(TextX, share.y, share.text);
 }
 
 void DrawWaveRow(ScreenRenderer& renderer, const SoundClip& sound, std::int64_t cursorFrame, int slot) {

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::uint8_t> EditBytes(const SliceEditor& editor) {
   std::vector<std::uint8_t> bytes = SaveFileBytes(editor.layout);
   for (std::int32_t value : {editor.startNumber, editor.grid, editor.silenceDb, editor.ffNumbering ? 1 : 0,
-                             static_cast<std::int32_t>(editor.output.format)}) {
+                             static_cast<std::int32_t>(editor.output.format), editor.shareDuplicates ? 1 : 0}) {
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
   }
@@ -84,6 +84,7 @@ TEST(Undo, EveryKindOfChangeIsOneStepRestoredByteForByte) {
       {"silence cut up", [](UndoSession& s) { s.Tap(key::R); }},
       {"FF numbering", [](UndoSession& s) { s.Tap(key::Digit0); }},
       {"output format", [](UndoSession& s) { s.Tap(key::O); }},
+      {"sharing duplicates", [](UndoSession& s) { s.Tap(key::U); }},
       {"C clears", [](UndoSession& s) { s.Answer(true); s.Tap(key::C); }},
       {"B reads the clipboard",
        [](UndoSession& s) {

@@ -153,6 +153,45 @@ TEST(OnsetDetection, HeldNotesGiveAtMostTheirOwnStart) {
   }
 }
 
+TEST(OnsetDetection, ALegatoChangeOfNoteIsProposedAndASwellIsNot) {
+  constexpr std::int32_t rate = 48000;
+  constexpr double start = 0.25;
+  constexpr double change = 1.5;  // the second note's rise begins
+  // A bowed tone with vibrato (5.5 Hz, 40 cents either way) at `hz`.
+  const auto bowed = [](double t, double hz) {
+    const double depth = std::pow(2.0, 40.0 / 1200) - 1;
+    const double phase = hz * t - hz * depth * std::cos(2 * Pi * 5.5 * t) / (2 * Pi * 5.5);
+    double v = 0;
+    for (int k = 1; k <= 8; ++k) v += std::sin(2 * Pi * k * phase) / k;
+    return v;
+  };
+  // The second note rises over 150 ms while the first fades under it: no
+  // attack for the flux to see.
+  const auto fadeIn = [](double t) { return std::clamp((t - change) / 0.150, 0.0, 1.0); };
+  const struct {
+    const char* name;
+    double secondHz;  // the first note is 440 Hz
+    double dip;       // how far the level falls between them
+    std::size_t proposals;
+  } cases[] = {{"a whole tone up", 493.9, 0, 2}, {"a semitone down", 415.3, 0, 2}, {"the same note swelling", 440, 0.7, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SoundClip sound = Synthesized(rate, 3.0, [&](double t) {
+      const double in = fadeIn(t);
+      const double swell = 1 - c.dip * std::sin(Pi * std::clamp((t - change) / 0.3, 0.0, 1.0));
+      return 0.25 * Rise(t, start) * swell * ((1 - in) * bowed(t, 440) + in * bowed(t, c.secondHz));
+    });
+    const FluxCurve curve = ComputeSpectralFlux(sound);
+    const std::vector<std::int64_t> found = PickOnsets(curve, AutoDelta(curve, 1.0));
+    ASSERT_EQ(found.size(), c.proposals);
+    EXPECT_NEAR(static_cast<double>(found[0]) / rate, start, 0.010);
+    // Within a 1/16 line's reach at 160 BPM, and not after the rise's middle.
+    if (found.size() == 2) {
+      EXPECT_NEAR(static_cast<double>(found[1]) / rate, change, 0.045);
+    }
+  }
+}
+
 TEST(OnsetDetection, AFlamOrAStrumIsOneOnsetAtItsFirstStroke) {
   constexpr std::int32_t rate = 44100;
   const auto ms = [](double m) { return static_cast<std::int64_t>(m * rate / 1000); };

@@ -81,6 +81,7 @@ TEST(CommandLine, ReadsTheOutputOfTheExport) {
     OutputFormat format;
     double quality;
     bool bms;
+    bool share = false;
   } cases[] = {
       {{"--export", "a.wav"}, OutputFormat::Wav, 5, false},
       {{"--export", "a.wav", "--format", "wav", "--rate", "44100"}, OutputFormat::Wav44k, 5, false},
@@ -88,6 +89,8 @@ TEST(CommandLine, ReadsTheOutputOfTheExport) {
       {{"--export", "--quality", "-1", "--format", "ogg", "a.wav", "--bms"}, OutputFormat::Ogg, -1, true},
       {{"--export", "a.wav", "--rate", "44100", "--format", "ogg", "--quality", "7.5"}, OutputFormat::Ogg44k, 7.5, false},
       {{"--export", "a.wav", "--bms"}, OutputFormat::Wav, 5, true},
+      {{"--export", "--share", "a.wav", "--bms"}, OutputFormat::Wav, 5, true, true},
+      {{"--export", "a.wav", "--share"}, OutputFormat::Wav, 5, false, true},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -95,6 +98,7 @@ TEST(CommandLine, ReadsTheOutputOfTheExport) {
     EXPECT_EQ(line.output.format, c.format) << testing::PrintToString(c.args);
     EXPECT_EQ(line.output.oggQuality, c.quality);
     EXPECT_EQ(line.writeBms, c.bms);
+    EXPECT_EQ(line.shareDuplicates, c.share);
     EXPECT_EQ(line.soundPath, "a.wav");
   }
 }

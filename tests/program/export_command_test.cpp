@@ -454,6 +454,58 @@ TEST_F(CommandFixture, TheBmsonAsTheKeyWritesItOrToTheFileGiven) {
   EXPECT_TRUE(fs::exists(folder / "loop.bms")) << "the other chart is still written";
 }
 
+// Hits on the beats of 120 BPM (22,050 frames at 44.1 kHz), 2000 frames in:
+// kind 1 and 2 two decaying tones. The sound ends where the last slice is as
+// long as the middle ones (the default shift starts each a tick early).
+SoundClip BeatHits(const std::vector<int>& kinds) {
+  constexpr std::int64_t Beat = 22050;
+  SoundClip clip = MakeEmptySound(44100, Beat * static_cast<std::int64_t>(kinds.size()) - 460, 16, 2);
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    for (std::int64_t f = 0; f < 4000; ++f)
+      for (int channel = 0; channel < 2; ++channel)
+        clip.entries[clip.EntryIndex(static_cast<std::int64_t>(k) * Beat + 2000 + f, channel)] = static_cast<std::int32_t>(
+            16000 * std::exp(-f / 800.0) * std::sin((kinds[k] == 2 ? 0.09 : 0.04) * static_cast<double>(f)));
+  return clip;
+}
+
+// --share shares as key U does: the same files, the same chart.
+TEST_F(CommandFixture, ShareWritesWhatKeyUAndMWrite) {
+  ASSERT_TRUE(WriteWav(BeatHits({1, 2, 1, 1, 2}), sound.string()).Ok());
+  SliceEditor layout;
+  for (int tick : {48, 96, 144, 192}) layout.layout.markers[tick] = 1;
+  WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));
+
+  Session session;
+  session.Drop({sound.string()});
+  session.Frames(1);
+  session.Editor().layout = layout.layout;
+  session.Tap(key::U);
+  session.Answer(true);
+  session.Tap(key::M);
+  session.Answer(true);
+  session.Tap(key::L);
+  const std::vector<std::uint8_t> chartByKey = ReadFileBytes(folder / "loop.bms");
+  const auto byKey = TakeSlices(folder);
+  fs::remove(folder / "loop.bms");
+  // The first slice starts a frame later than the others (the shift's frame
+  // is truncated toward zero), so it is one frame shorter and shares with none.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : byKey) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"loop_000.wav", "loop_001.wav", "loop_002.wav"}));
+
+  const Captured run = RunExport({"--export", sound.string(), "--share", "--bms"});
+  EXPECT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_EQ(TakeSlices(folder), byKey);
+  EXPECT_EQ(ReadFileBytes(folder / "loop.bms"), chartByKey);
+  const ReadBms read = ReadBmsText(std::string(chartByKey.begin(), chartByKey.end()));
+  EXPECT_EQ(read.wavs, (std::map<int, std::string>{{1, "loop_000.wav"}, {2, "loop_001.wav"}, {3, "loop_002.wav"}}));
+  std::vector<int> notes;
+  for (const auto& [tick, number] : read.notes) notes.push_back(number);
+  EXPECT_EQ(notes, (std::vector<int>{1, 2, 3, 3, 2}));
+  EXPECT_NE(run.text.find("004/005 shares " + (folder / "loop_002.wav").string()), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("5 slices, 3 files written (2 share a file)"), std::string::npos) << run.text;
+}
+
 TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
   SliceEditor layout;
   WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(layout.layout));

@@ -304,3 +304,31 @@ TEST_F(Screen, TheStemOnScreenIsNamedAfterThePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last lit column of a text row between x0 and x1 (-1 for none).
+int LastWhiteColumn(const Framebuffer& frame, int y, int x0, int x1) {
+  int last = -1;
+  for (int x = x0; x < x1; ++x)
+    if (At(frame, x, y) == White) last = x;
+  return last;
+}
+
+}  // namespace
+
+// Key U's line sits above the key list, left of the editing area, and ends
+// in "OFF" at start, then "ON": one ASCII box shorter.
+TEST_F(Screen, ShareLineAboveTheKeyListSaysOffThenOn) {
+  glyphs.available = true;
+  const Framebuffer off = Draw();
+  editor.shareDuplicates = true;
+  const Framebuffer on = Draw();
+  const int row = 72 + 5;
+  EXPECT_EQ(LastWhiteColumn(off, row, 0, 120) - LastWhiteColumn(on, row, 0, 120), 6);
+  EXPECT_LT(LastWhiteColumn(off, row, 0, 640), 120);
+  for (int y = 60; y < 90; ++y) {
+    if (y >= 72 && y < 84) continue;
+    EXPECT_EQ(LastWhiteColumn(on, y, 0, 118), LastWhiteColumn(off, y, 0, 118)) << y;
+  }
+}
