@@ -1,5 +1,6 @@
 #include "editor/bmson_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -10,6 +11,8 @@
 #include "base/sound_path.h"
 #include "chart/bmson_text.h"
 #include "chart/chart_paths.h"
+#include "chart/stems.h"
+#include "editor/stems.h"
 #include "slicing/slice_frames.h"
 
 std::string BmsonFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bmson"; }
@@ -19,11 +22,14 @@ ChartContent BmsonContentOf(const SliceEditor& editor, const std::string& chartP
   chart.bpm100 = editor.Bpm100();
   chart.lengthTicks = editor.lengthTicks;
   if (!editor.sound) return chart;
-  chart.title = LastPathPart(SoundPathBase(editor.sound->path));
-  ChartStem stem{NameFromChart(editor.sound->path, chartPath), -editor.layout.shift, {0}};
-  for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks))
-    stem.markerTicks.push_back(tick);
-  chart.stems.push_back(std::move(stem));
+  const std::vector<SlicePlan> plans = StemPlans(editor, false);
+  if (plans.empty()) return chart;
+  chart.bpm100 = plans.front().bpm100;
+  chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
+  for (const SlicePlan& plan : plans) {
+    chart.lengthTicks = std::max(chart.lengthTicks, plan.lengthTicks);
+    chart.stems.push_back(WholeSoundStemOf(plan, chartPath));
+  }
   return chart;
 }
 
@@ -38,7 +44,7 @@ BmsonWriteResult WriteBmsonChart(const ChartContent& chart, const std::string& f
 void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
   if (!editor.sound) return;
   if (!services.Ask("bmsonファイルを書き出しますか？")) return;
-  const std::string fileName = BmsonFileName(editor.sound->path);
+  const std::string fileName = BmsonFileName(FirstStemPath(editor));
   const ChartContent chart = BmsonContentOf(editor, fileName);
   if (!WriteBmsonText(chart)) {
     services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + chart.title);

@@ -102,7 +102,7 @@ bool SwitchStem(SliceEditor& editor, int direction) {
   return true;
 }
 
-std::vector<SlicePlan> StemPlans(const SliceEditor& editor) {
+std::vector<SlicePlan> StemPlans(const SliceEditor& editor, bool withSharing) {
   if (!editor.stems.Open()) {
     if (!editor.sound) return {};
     return {PlanOf(editor)};
@@ -122,7 +122,7 @@ std::vector<SlicePlan> StemPlans(const SliceEditor& editor) {
     sources.push_back({&documents[static_cast<std::size_t>(k)], sound, shown ? editor.lengthTicks : stem.lengthTicks});
   }
   std::vector<SlicePlan> plans = PlanStems(sources);
-  for (std::size_t k = 0; k < plans.size(); ++k) {
+  for (std::size_t k = 0; k < plans.size() && withSharing; ++k) {
     const bool shown = static_cast<std::int32_t>(k) == editor.stems.current;
     ShareDuplicates(plans[k], documents[k], shown ? editor.sound : editor.stems.states[k].sound);
   }

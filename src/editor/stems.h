@@ -22,7 +22,8 @@ bool SwitchStem(SliceEditor& editor, int direction);
 // The slices of every stem, numbered across (the first from its start
 // number, each later one on after the one before); one plan for one sound
 // alone, none without a sound.
-std::vector<SlicePlan> StemPlans(const SliceEditor& editor);
+// Without `withSharing` no slice shares (what needs only the markers).
+std::vector<SlicePlan> StemPlans(const SliceEditor& editor, bool withSharing = true);
 
 // Several sounds at once (a drop, the command line, a project file): the
 // stems of one chart, in that order. Each takes its save file's layout; one

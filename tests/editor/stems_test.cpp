@@ -124,6 +124,21 @@ TEST_F(StemSession, VNumbersAStemsNotesOnAfterTheStemsBeforeAndLWritesThemAll) {
   EXPECT_EQ(read.everyNote, (std::multimap<int, int>{{0, 3}, {0, 6}, {0, 8}, {24, 7}, {48, 4}, {96, 5}}));
 }
 
+TEST_F(StemSession, JWritesOneBmsonWithASoundChannelPerStem) {
+  session.Tap(key::PageDown);
+  session.Answer(true);
+  session.Tap(key::J);
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(files.folder / "drums.bmson");
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t drumsAt = text.find("\"name\": \"drums.wav\"");
+  const std::size_t bassAt = text.find("\"name\": \"bass.wav\"");
+  const std::size_t keysAt = text.find("\"name\": \"keys.wav\"");
+  ASSERT_NE(keysAt, std::string::npos) << text;
+  EXPECT_LT(drumsAt, bassAt) << "in the stems' order";
+  EXPECT_LT(bassAt, keysAt);
+  EXPECT_FALSE(fs::exists(files.folder / "bass.bmson")) << "named after the first stem";
+}
+
 TEST_F(StemSession, EachStemUndoesItsOwnSteps) {
   session.Tap(key::Digit2);  // drums: 141 BPM
   ASSERT_EQ(Editor().layout.bpmWhole, 141);
