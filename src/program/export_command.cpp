@@ -136,15 +136,16 @@ bool WriteChart(const SliceEditor& editor, std::FILE* err) {
 bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err) {
   if (fileName.empty()) fileName = BmsonFileName(editor.sound->path);
   const BmsonWriteResult written = WriteBmsonChart(BmsonContentOf(editor, fileName), fileName);
+  const std::string shown = TerminalText(fileName);
   switch (written.error) {
     case BmsonWriteError::None:
-      std::fprintf(err, "morvelanii: wrote %s\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: wrote %s\n", shown.c_str());
       return true;
     case BmsonWriteError::NotUtf8:
-      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", shown.c_str());
       return false;
     case BmsonWriteError::CannotWrite:
-      std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), written.reason.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: %s\n", shown.c_str(), written.reason.c_str());
       return false;
   }
   return false;
