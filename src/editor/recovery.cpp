@@ -197,9 +197,8 @@ void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services) {
       if (services.Ask("前回、保存しないまま終了した配置があります。\n復元しますか？\n" + editor.sound->path)) {
         editor.layout = *copy.layout;
         if (copy.session) ApplySession(editor, *copy.session);
-        // Taken back as it was opened with: the copy itself is gone.
-        editor.keptLayout = editor.layout;
-        editor.keptLayout->markers[0] = 1;  // as every frame sets it
+        // Still compared with what it was opened with: the copy is removed
+        // below, so the restored layout is saved nowhere until T.
       }
       RemoveFileOnly(file);
     } else if (!copy.unusable.empty()) {

@@ -71,8 +71,9 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
     EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion(second)});
     EXPECT_EQ(SaveFileBytes(second.Editor().layout) == edited, restore);
     EXPECT_FALSE(fs::exists(copy));
-    // Restored or not, nothing differs from what it was opened with now.
-    EXPECT_FALSE(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written());
+    // The copy is gone, so a restored layout is still unsaved: the end keeps
+    // it again (an Esc right after restoring must not lose it).
+    EXPECT_EQ(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written(), restore);
   }
 }
 
@@ -262,7 +263,7 @@ TEST(RecoveryCopy, AFileInPlaceOfACopyThatIsOfNoUseIsRemoved) {
 
 // A copy is only ever written by the editor, so values its keys never reach
 // mean damage: they are brought back into the keys' ranges, and the restored
-// layout is the one kept (Esc right after it keeps no copy).
+// layout, saved nowhere, is kept again at the end.
 TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
   const struct {
     int bpmWhole, bpmHundredths, tailMs, shift;
@@ -290,7 +291,7 @@ TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
     expected.markers[96] = 1;
     EXPECT_EQ(session.Editor().layout, expected);
     session.Frames(2);
-    EXPECT_FALSE(WriteRecoveryCopy(session.Editor(), place.cache.string()).Written());
+    EXPECT_TRUE(WriteRecoveryCopy(session.Editor(), place.cache.string()).Written());
   }
 }
 
