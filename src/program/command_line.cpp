@@ -245,7 +245,7 @@ std::string UsageText() {
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
-         "  SOUND                 open the editor on a WAV or Ogg Vorbis file\n"
+         "  SOUND                 open the editor on a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file\n"
          "  --export SOUND        write the slices of SOUND as its save file lays them out,\n"
          "                        as the M key would, without a window\n"
          "  --silence DB          silence cut for --export: 0 (off) or -24, -30, ..., -72\n"
