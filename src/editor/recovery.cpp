@@ -11,6 +11,7 @@
 #include "base/byte_file.h"
 #include "base/file_system.h"
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 #include "editor/save_file.h"
 
 namespace fs = std::filesystem;
@@ -194,7 +195,7 @@ void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services) {
     const std::string file = FileNameOfKey(services.recoveryFolder, key);
     const CopyRead copy = ReadCopy(file, key);
     if (copy.layout) {
-      if (services.Ask("前回、保存しないまま終了した配置があります。\n復元しますか？\n" + editor.sound->path)) {
+      if (services.Ask("前回、保存しないまま終了した配置があります。\n復元しますか？\n" + TerminalText(editor.sound->path))) {
         editor.layout = *copy.layout;
         if (copy.session) ApplySession(editor, *copy.session);
         // Still compared with what it was opened with: the copy is removed

@@ -77,6 +77,28 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
   }
 }
 
+// The question names the sound on one line, control characters spelled out.
+TEST(RecoveryCopy, TheQuestionSpellsOutControlCharactersInThePath) {
+#ifndef _WIN32
+  Place place;
+  const fs::path sound = place.folder / "a\nb.wav";
+  fs::copy_file(place.sound, sound);
+  {
+    RecoverySession first(place);
+    first.Drop({sound.string()});
+    first.Frames(2);
+    first.Tap(key::Digit2);
+    ASSERT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
+  }
+  RecoverySession second(place);
+  second.Answer(false);
+  second.Drop({sound.string()});
+  second.Frames(2);
+  EXPECT_EQ(second.Texts(), std::vector<std::string>{"前回、保存しないまま終了した配置があります。\n復元しますか？\n" +
+                                                     place.folder.string() + "/a\\nb.wav"});
+#endif
+}
+
 TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
   Place place;
   {
