@@ -221,7 +221,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
     const std::string folder = SoundFolder(line.soundPath);
     if (!(lock = locks->Lock(folder, false))) {
       std::fprintf(err, "morvelanii: waiting for another export writing into %s\n",
-                   folder.empty() ? "." : folder.c_str());
+                   folder.empty() ? "." : TerminalText(folder).c_str());
       lock = locks->Lock(folder, true);
     }
   }
