@@ -8,6 +8,7 @@
 #include "base/byte_file.h"
 #include "base/file_system.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 #include "chart/bmson_text.h"
 #include "slicing/slice_frames.h"
 
@@ -17,6 +18,9 @@ std::string LastPathPart(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// The file name as a notice shows it: one line, control characters spelled out.
+std::string ShownName(const std::string& path) { return TerminalText(LastPathPart(path)); }
 
 // The sound as the chart names it: its file name when the two share a
 // folder, else the way from the chart's folder, with forward slashes.
@@ -63,17 +67,17 @@ void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
   const std::string fileName = BmsonFileName(editor.sound->path);
   const ChartContent chart = BmsonContentOf(editor, fileName);
   if (!WriteBmsonText(chart)) {
-    services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + chart.title);
+    services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + TerminalText(chart.title));
     return;
   }
   std::error_code error;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(fileName), error));
-  if (exists && !services.Ask("既にbmsonファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
+  if (exists && !services.Ask("既にbmsonファイルが有ります。\n上書きしますか？\n" + ShownName(fileName)))
     return;
   const BmsonWriteResult written = WriteBmsonChart(chart, fileName);
   if (written.error != BmsonWriteError::None) {
-    services.Tell("bmsonファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.reason);
+    services.Tell("bmsonファイルを書き込めませんでした。\n" + TerminalText(fileName) + "\n理由：" + written.reason);
     return;
   }
-  services.Tell("bmsonファイルを書き出しました。\n" + LastPathPart(fileName));
+  services.Tell("bmsonファイルを書き出しました。\n" + ShownName(fileName));
 }

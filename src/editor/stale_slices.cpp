@@ -9,6 +9,7 @@
 #include "base/file_system.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
     services.Tell(notice);
     return;
   }
-  const std::string name = Utf8FromPath(PathFromUtf8(stale.front()).filename());
+  const std::string name = TerminalText(Utf8FromPath(PathFromUtf8(stale.front()).filename()));
   const std::string count = FormatText("%d", static_cast<int>(stale.size()));
   if (!services.AskDefaultNo(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
                     " など）。\n削除しますか？"))

@@ -144,15 +144,16 @@ bool WriteChart(const SliceEditor& editor, const std::vector<std::int32_t>& shar
 bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err) {
   if (fileName.empty()) fileName = BmsonFileName(editor.sound->path);
   const BmsonWriteResult written = WriteBmsonChart(BmsonContentOf(editor, fileName), fileName);
+  const std::string shown = TerminalText(fileName);
   switch (written.error) {
     case BmsonWriteError::None:
-      std::fprintf(err, "morvelanii: wrote %s\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: wrote %s\n", shown.c_str());
       return true;
     case BmsonWriteError::NotUtf8:
-      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", shown.c_str());
       return false;
     case BmsonWriteError::CannotWrite:
-      std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), written.reason.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: %s\n", shown.c_str(), written.reason.c_str());
       return false;
   }
   return false;
@@ -234,7 +235,7 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
     const std::string folder = SoundFolder(line.soundPath);
     if (!(lock = locks->Lock(folder, false))) {
       std::fprintf(err, "morvelanii: waiting for another export writing into %s\n",
-                   folder.empty() ? "." : folder.c_str());
+                   folder.empty() ? "." : TerminalText(folder).c_str());
       lock = locks->Lock(folder, true);
     }
   }

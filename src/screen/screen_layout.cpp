@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "screen/proposal_texts.h"
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
@@ -44,7 +45,8 @@ bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && s
 
 void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
-  renderer.DrawString(TextX, 4, FitPathToWidth(renderer.Glyphs(), sound.path, Framebuffer::Width - TextX));
+  // A line end in the file name would draw over the format line: spelled out.
+  renderer.DrawString(TextX, 4, FitPathToWidth(renderer.Glyphs(), TerminalText(sound.path), Framebuffer::Width - TextX));
   renderer.DrawString(TextX, 22, SoundFormatLine(sound));
   renderer.DrawString(TextX, 40, SavedDataLine(editor.savedDataExists));
   renderer.DrawString(AreaLeft, 58, PageLine(editor.cursor, editor.grid));
