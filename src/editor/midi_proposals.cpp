@@ -6,6 +6,7 @@
 
 #include "base/byte_file.h"
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr std::int32_t TempoBpm100Min = 3000;   // 30.00
 constexpr std::int32_t TempoBpm100Max = 99999;  // 999.99
 
 std::string NoticeText(const std::string& path, const std::string& why) {
-  return "MIDIファイルを使えませんでした。\n" + path + "\n" + why;
+  return "MIDIファイルを使えませんでした。\n" + TerminalText(path) + "\n" + why;
 }
 
 const char* ErrorReason(MidiError error) {
