@@ -9,11 +9,19 @@
 #include "base/byte_file.h"
 #include "base/file_system.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 #include "chart/bmson_text.h"
 #include "chart/chart_paths.h"
 #include "chart/stems.h"
 #include "editor/stems.h"
 #include "slicing/slice_frames.h"
+
+namespace {
+
+// The file name as a notice shows it: one line, control characters spelled out.
+std::string ShownName(const std::string& path) { return TerminalText(LastPathPart(path)); }
+
+}  // namespace
 
 std::string BmsonFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bmson"; }
 
@@ -47,17 +55,17 @@ void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
   const std::string fileName = BmsonFileName(FirstStemPath(editor));
   const ChartContent chart = BmsonContentOf(editor, fileName);
   if (!WriteBmsonText(chart)) {
-    services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + chart.title);
+    services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + TerminalText(chart.title));
     return;
   }
   std::error_code error;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(fileName), error));
-  if (exists && !services.Ask("既にbmsonファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
+  if (exists && !services.Ask("既にbmsonファイルが有ります。\n上書きしますか？\n" + ShownName(fileName)))
     return;
   const BmsonWriteResult written = WriteBmsonChart(chart, fileName);
   if (written.error != BmsonWriteError::None) {
-    services.Tell("bmsonファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.reason);
+    services.Tell("bmsonファイルを書き込めませんでした。\n" + TerminalText(fileName) + "\n理由：" + written.reason);
     return;
   }
-  services.Tell("bmsonファイルを書き出しました。\n" + LastPathPart(fileName));
+  services.Tell("bmsonファイルを書き出しました。\n" + ShownName(fileName));
 }

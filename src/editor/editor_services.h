@@ -38,6 +38,11 @@ struct EditorServices {
   // An Esc pressed this soon after a box was answered with Esc is taken as
   // part of that answer (a double tap by habit), not as quitting.
   static constexpr std::uint32_t EscapeAfterAnswerMs = 500;
+  // A page or an entry of the editor's own was closed with Esc just now.
+  void NoteEscapeAnswered() {
+    escapeAnswered = true;
+    escapeAnsweredAtMs = NowMs();
+  }
   bool EscapeBelongsToLastAnswer() const {
     return escapeAnswered && NowMs() - escapeAnsweredAtMs < EscapeAfterAnswerMs;
   }

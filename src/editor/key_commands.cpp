@@ -228,7 +228,12 @@ void StemKeys(SliceEditor& editor, EditorServices& services) {
 
 bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   KeyboardInput& keys = services.keyboard;
-  if (OverlayKeys(editor, keys)) return false;
+  const bool overlayOpen = OverlayOpen(editor), escape = keys.FirstPress(key::Escape);
+  if (OverlayKeys(editor, keys)) {
+    // Closed with Esc: a second Esc by habit is part of it, as after a box.
+    if (overlayOpen && escape && !OverlayOpen(editor)) services.NoteEscapeAnswered();
+    return false;
+  }
   PreviewKeys(editor, services);
   StartNumberKeys(editor, keys);
   PaintKey(editor, keys);

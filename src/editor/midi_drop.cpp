@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/byte_file.h"
+#include "base/terminal_text.h"
 #include "editor/midi_proposals.h"
 
 bool FileStartsAsMidi(const std::string& path) {
@@ -13,7 +14,7 @@ bool FileStartsAsMidi(const std::string& path) {
 
 void TakeDroppedMidi(SliceEditor& editor, EditorServices& services, const std::string& path) {
   if (!editor.sound) {
-    services.Tell("MIDIファイルの候補は、サウンドを読み込んでから使えます。\n" + path);
+    services.Tell("MIDIファイルの候補は、サウンドを読み込んでから使えます。\n" + TerminalText(path));
     return;
   }
   TakeMidiFile(editor, services, path);

@@ -6,13 +6,14 @@
 
 #include "base/byte_file.h"
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 
 namespace {
 
 constexpr std::int32_t BpmWholeMax = 9999;
 
 std::string NoticeText(const std::string& path, const std::string& why) {
-  return "MIDIファイルを使えませんでした。\n" + path + "\n" + why;
+  return "MIDIファイルを使えませんでした。\n" + TerminalText(path) + "\n" + why;
 }
 
 }  // namespace

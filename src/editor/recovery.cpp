@@ -11,6 +11,7 @@
 #include "base/byte_file.h"
 #include "base/file_system.h"
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 #include "editor/save_file.h"
 
 namespace fs = std::filesystem;
@@ -194,12 +195,11 @@ void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services) {
     const std::string file = FileNameOfKey(services.recoveryFolder, key);
     const CopyRead copy = ReadCopy(file, key);
     if (copy.layout) {
-      if (services.Ask("前回、保存しないまま終了した配置があります。\n復元しますか？\n" + editor.sound->path)) {
+      if (services.Ask("前回、保存しないまま終了した配置があります。\n復元しますか？\n" + TerminalText(editor.sound->path))) {
         editor.layout = *copy.layout;
         if (copy.session) ApplySession(editor, *copy.session);
-        // Taken back as it was opened with: the copy itself is gone.
-        editor.keptLayout = editor.layout;
-        editor.keptLayout->markers[0] = 1;  // as every frame sets it
+        // Still compared with what it was opened with: the copy is removed
+        // below, so the restored layout is saved nowhere until T.
       }
       RemoveFileOnly(file);
     } else if (!copy.unusable.empty()) {

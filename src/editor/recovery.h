@@ -73,7 +73,7 @@ void PrepareRecoveryOffer(SliceEditor& editor);
 // Once the opened sound's screen is shown: when a copy of its key exists,
 // asks whether to restore it, naming the sound (yes puts it in the layout,
 // its values brought into the ranges the keys keep, and its session in the
-// settings; the restored layout is then the one a copy compares with), and
+// settings; the end keeps the restored layout again until it is saved), and
 // removes it either way; a file in its place that is no usable copy is
 // removed and said on the terminal.
 void OfferRecoveryCopy(SliceEditor& editor, EditorServices& services);

@@ -3,6 +3,7 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 #include "editor/status_line.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool SaveLayout(SliceEditor& editor, EditorServices& services) {
   // Written beside and renamed over the old file, so a failed write keeps the old layout.
   const std::string fileName = SaveFileName(editor.sound->path);
   if (const FileResult saved = ReplaceWholeFile(fileName, SaveFileBytes(editor.layout)); !saved.Ok()) {
-    services.Tell("missった\n" + fileName + "：" + saved.Reason(), "");
+    services.Tell("missった\n" + TerminalText(fileName) + "：" + saved.Reason(), "");
     return false;
   }
   editor.savedDataExists = true;

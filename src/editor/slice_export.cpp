@@ -9,11 +9,13 @@
 #include "base/byte_file.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 #include "chart/duplicate_slices.h"
 #include "chart/slice_sharing.h"
 #include "editor/editor_plan.h"
 #include "editor/status_line.h"
 #include "editor/stale_slices.h"
+#include "editor/status_line.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
 
@@ -151,7 +153,7 @@ bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {
     std::unique_ptr<FolderLocks::Held> lock;
     const std::string folder = SoundFolder(editor.sound->path);
     if (services.folderLocks != nullptr && !(lock = services.folderLocks->Lock(folder, false))) {
-      services.Tell("別の書き出しがこのフォルダーに書き込んでいるので、\n書き出しませんでした。\n" + folder);
+      services.Tell("別の書き出しがこのフォルダーに書き込んでいるので、\n書き出しませんでした。\n" + TerminalText(folder));
       return false;
     }
     result = ExportSlices(editor, services.exportProgress ? *services.exportProgress : none);

@@ -6,6 +6,7 @@
 
 #include "editor/recovery.h"
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 #include "editor/proposal_state.h"
 #include "editor/save_file.h"
 #include "editor/status_line.h"
@@ -37,7 +38,7 @@ const char* Reason(SoundLoadError error) {
 }  // namespace
 
 std::string SoundLoadFailureText(const std::string& path, const SoundLoadResult& result) {
-  std::string text = "サウンドを読み込めませんでした。\n" + path + "\n" + Reason(result.error);
+  std::string text = "サウンドを読み込めませんでした。\n" + TerminalText(path) + "\n" + Reason(result.error);
   // The system's word on a file that would not open: a missing file and a locked one differ.
   if (result.error == SoundLoadError::CannotOpen && !result.file.Ok()) text += "\n理由：" + result.file.Reason();
   if (result.error == SoundLoadError::RateTooHigh)

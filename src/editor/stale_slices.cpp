@@ -9,6 +9,7 @@
 #include "base/file_system.h"
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 #include "chart/outcomes.h"
 
 namespace {
@@ -61,7 +62,7 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
     return;
   }
   OutcomeFacts facts;
-  facts.name = Utf8FromPath(PathFromUtf8(stale.front()).filename());
+  facts.name = TerminalText(Utf8FromPath(PathFromUtf8(stale.front()).filename()));
   facts.count = static_cast<std::int32_t>(stale.size());
   if (!services.AskDefaultNo(notice + "\n\n" + JapaneseText(Outcome::StaleSlicesRemain, facts))) return;
   int kept = 0;

@@ -4,6 +4,7 @@
 
 #include "base/format_text.h"
 #include "base/sound_path.h"
+#include "base/terminal_text.h"
 
 void ShowStatus(SliceEditor& editor, EditorServices& services, std::string text) {
   editor.status.text = std::move(text);
@@ -28,11 +29,12 @@ std::string CopiedObjectsText(int objects) {
 
 std::string OwnSaveFileText() { return "このサウンドの保存データがあります（Yで読み込み）"; }
 
-std::string SavedLayoutText(const std::string& saveFileName) { return "保存しました：" + saveFileName; }
+// Names spelled out as on the terminal: a line end would cut the line short.
+std::string SavedLayoutText(const std::string& saveFileName) { return "保存しました：" + TerminalText(saveFileName); }
 
 std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension) {
   if (files <= 0) return "";
-  const std::string base = SoundPathBase(soundPath);
+  const std::string base = TerminalText(SoundPathBase(soundPath));
   if (files == 1) return "1 個のファイル：" + base + "_000." + extension;
   return FormatText("%d 個のファイル：", files) + base + FormatText("_000〜%03d.", files - 1) + extension;
 }

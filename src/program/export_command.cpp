@@ -143,15 +143,16 @@ bool WriteBmson(const std::vector<SlicePlan>& plans, const std::string& fileName
     chart.stems.push_back(WholeSoundStemOf(plan, fileName));
   }
   const BmsonWriteResult written = WriteBmsonChart(chart, fileName);
+  const std::string shown = TerminalText(fileName);
   switch (written.error) {
     case BmsonWriteError::None:
-      std::fprintf(err, "morvelanii: wrote %s\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: wrote %s\n", shown.c_str());
       return true;
     case BmsonWriteError::NotUtf8:
-      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", fileName.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: a name is not UTF-8 text\n", shown.c_str());
       return false;
     case BmsonWriteError::CannotWrite:
-      std::fprintf(err, "morvelanii: could not write %s: %s\n", fileName.c_str(), written.reason.c_str());
+      std::fprintf(err, "morvelanii: could not write %s: %s\n", shown.c_str(), written.reason.c_str());
       return false;
   }
   return false;
@@ -194,7 +195,8 @@ class FolderHold {
     if (locks_ == nullptr || std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return;
     std::unique_ptr<FolderLocks::Held> lock = locks_->Lock(folder, false);
     if (!lock) {
-      std::fprintf(err_, "morvelanii: waiting for another export writing into %s\n", folder.empty() ? "." : folder.c_str());
+      std::fprintf(err_, "morvelanii: waiting for another export writing into %s\n",
+                   folder.empty() ? "." : TerminalText(folder).c_str());
       lock = locks_->Lock(folder, true);
     }
     folders_.push_back(folder);

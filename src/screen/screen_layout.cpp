@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/format_text.h"
+#include "base/terminal_text.h"
 #include "screen/proposal_texts.h"
 #include "screen/column_waveform.h"
 #include "screen/editing_area.h"
@@ -46,11 +47,12 @@ bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && s
 
 void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
+  // A line end in the file name would draw over the format line: spelled out.
   // With stems, which of them this is, right after the path.
   const std::string stem =
       editor.stems.Open() ? FormatText("%d/%d", editor.stems.current + 1, editor.stems.Count()) : std::string();
   const int stemRoom = stem.empty() ? 0 : renderer.TextWidth(stem) + StemGap;
-  const std::string path = FitPathToWidth(renderer.Glyphs(), sound.path, Framebuffer::Width - TextX - stemRoom);
+  const std::string path = FitPathToWidth(renderer.Glyphs(), TerminalText(sound.path), Framebuffer::Width - TextX - stemRoom);
   renderer.DrawString(TextX, 4, path);
   if (!stem.empty())
     renderer.DrawString(std::min(TextX + renderer.TextWidth(path), Framebuffer::Width - stemRoom) + StemGap, 4, stem);

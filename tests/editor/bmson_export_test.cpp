@@ -98,6 +98,18 @@ TEST_F(BmsonFileKey, AsksWritesAndAsksAgainBeforeReplacing) {
   EXPECT_EQ(Shown().back(), "! bmsonファイルを書き出しました。\nループ.bmson");
 }
 
+// The chart is written (UTF-8 carries any name), and its notices keep the
+// name on one line with its control characters spelled out.
+TEST_F(BmsonFileKey, ANameWithControlCharactersIsSpelledOutInTheNotices) {
+#ifndef _WIN32
+  Open("a\nb\x1B.wav");
+  PressJ({true});
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"? " + kAsk, "! bmsonファイルを書き出しました。\na\\nb\\x1B.bmson"}));
+  PressJ({true, true});
+  EXPECT_EQ(Shown().at(1), "? " + kReplace + "a\\nb\\x1B.bmson");
+#endif
+}
+
 TEST_F(BmsonFileKey, WhatCannotBeWrittenIsToldAndLeavesNoFile) {
   Open("bad\xff.wav");
   PressJ({true});

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <filesystem>
 
 #include "editor/save_file.h"
@@ -160,15 +163,21 @@ TEST(MidiProposals, RefusalsSayWhyAndChangeNothing) {
 }
 
 TEST(MidiProposals, WithoutASoundTheDropSaysASoundComesFirst) {
-  Session session;
-  const std::filesystem::path folder = FreshTestFolder();
-  WriteFileBytes(folder / "a.wav", MidiFileBytes(0, 480, {Notes(480, "Kick", 36)}));  // named as a sound
-  session.Drop({(folder / "a.wav").string()});
-  session.Frames(2);
-  ASSERT_EQ(session.dialogs.shown.size(), 1u);
-  EXPECT_EQ(session.dialogs.shown[0].text,
-            "MIDIファイルの候補は、サウンドを読み込んでから使えます。\n" + (folder / "a.wav").string());
-  EXPECT_EQ(session.Editor().sound, nullptr);
+  std::vector<std::pair<std::string, std::string>> names = {{"a.wav", "a.wav"}};
+#ifndef _WIN32
+  names.push_back({"a\nb.wav", "a\\nb.wav"});  // spelled out: the name keeps to its line
+#endif
+  for (const auto& [name, shown] : names) {
+    Session session;
+    const std::filesystem::path folder = FreshTestFolder();
+    WriteFileBytes(folder / name, MidiFileBytes(0, 480, {Notes(480, "Kick", 36)}));  // named as a sound
+    session.Drop({(folder / name).string()});
+    session.Frames(2);
+    ASSERT_EQ(session.dialogs.shown.size(), 1u);
+    EXPECT_EQ(session.dialogs.shown[0].text,
+              "MIDIファイルの候補は、サウンドを読み込んでから使えます。\n" + (folder / shown).string());
+    EXPECT_EQ(session.Editor().sound, nullptr);
+  }
 }
 
 TEST(MidiProposals, TheCommandLinesFileIsTakenAfterItsSound) {

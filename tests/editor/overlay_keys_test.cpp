@@ -50,7 +50,11 @@ TEST(HelpPage, EscClosesThePageAndTheEntriesWithoutQuitting) {
     session.Tap(key::Escape);
     EXPECT_FALSE(session.Ended()) << opener;
     EXPECT_FALSE(OverlayOpen(session.Editor())) << opener;
-    // A further Esc quits, as ever.
+    // A second Esc right after it is part of closing, as after a box;
+    // one after half a second quits, as ever.
+    session.Tap(key::Escape);
+    EXPECT_FALSE(session.Ended()) << opener;
+    session.Frames(1, 600);
     session.Tap(key::Escape);
     EXPECT_TRUE(session.Ended()) << opener;
   }

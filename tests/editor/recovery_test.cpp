@@ -71,9 +71,32 @@ TEST(RecoveryCopy, AnUnsavedLayoutIsOfferedOnTheNextOpening) {
     EXPECT_EQ(second.Texts(), std::vector<std::string>{RestoreQuestion(second)});
     EXPECT_EQ(SaveFileBytes(second.Editor().layout) == edited, restore);
     EXPECT_FALSE(fs::exists(copy));
-    // Restored or not, nothing differs from what it was opened with now.
-    EXPECT_FALSE(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written());
+    // The copy is gone, so a restored layout is still unsaved: the end keeps
+    // it again (an Esc right after restoring must not lose it).
+    EXPECT_EQ(WriteRecoveryCopy(second.Editor(), place.cache.string()).Written(), restore);
   }
+}
+
+// The question names the sound on one line, control characters spelled out.
+TEST(RecoveryCopy, TheQuestionSpellsOutControlCharactersInThePath) {
+#ifndef _WIN32
+  Place place;
+  const fs::path sound = place.folder / "a\nb.wav";
+  fs::copy_file(place.sound, sound);
+  {
+    RecoverySession first(place);
+    first.Drop({sound.string()});
+    first.Frames(2);
+    first.Tap(key::Digit2);
+    ASSERT_TRUE(WriteRecoveryCopy(first.Editor(), place.cache.string()).Written());
+  }
+  RecoverySession second(place);
+  second.Answer(false);
+  second.Drop({sound.string()});
+  second.Frames(2);
+  EXPECT_EQ(second.Texts(), std::vector<std::string>{"前回、保存しないまま終了した配置があります。\n復元しますか？\n" +
+                                                     place.folder.string() + "/a\\nb.wav"});
+#endif
 }
 
 TEST(RecoveryCopy, NoCopyWhenTheLayoutIsAsOpenedSavedOrLoaded) {
@@ -262,7 +285,7 @@ TEST(RecoveryCopy, AFileInPlaceOfACopyThatIsOfNoUseIsRemoved) {
 
 // A copy is only ever written by the editor, so values its keys never reach
 // mean damage: they are brought back into the keys' ranges, and the restored
-// layout is the one kept (Esc right after it keeps no copy).
+// layout, saved nowhere, is kept again at the end.
 TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
   const struct {
     int bpmWhole, bpmHundredths, tailMs, shift;
@@ -290,7 +313,7 @@ TEST(RecoveryCopy, ValuesOutsideTheKeysRangesAreBroughtBack) {
     expected.markers[96] = 1;
     EXPECT_EQ(session.Editor().layout, expected);
     session.Frames(2);
-    EXPECT_FALSE(WriteRecoveryCopy(session.Editor(), place.cache.string()).Written());
+    EXPECT_TRUE(WriteRecoveryCopy(session.Editor(), place.cache.string()).Written());
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -186,16 +189,19 @@ TEST(SaveLayout, FailedWriteKeepsTheOldFileAndSaysSo) {
 }
 
 TEST(SaveLayout, UnwritableFolderSaysSoAndNothingExists) {
-  SavingSession session;
-  SoundClip clip = *session.Editor().sound;
-  clip.path = (session.folder / "gone" / "loop.wav").string();
-  session.LoadSound(std::move(clip));
-  session.Answer(true);
-  SaveLayout(session.Editor(), session.Services());
-  const std::string saveFile = (session.folder / "gone" / "loop.mvl").string();
-  EXPECT_EQ(session.Texts(),
-            (std::vector<std::string>{kSaveQuestion, "missった\n" + saveFile + "：No such file or directory"}));
-  EXPECT_FALSE(session.Editor().savedDataExists);
+  // A line end in the name is spelled out: the notice keeps the name on its line.
+  for (const auto& [name, shown] : {std::pair{"loop", "loop"}, std::pair{"lo\nop", "lo\\nop"}}) {
+    SavingSession session;
+    SoundClip clip = *session.Editor().sound;
+    clip.path = (session.folder / "gone" / (std::string(name) + ".wav")).string();
+    session.LoadSound(std::move(clip));
+    session.Answer(true);
+    SaveLayout(session.Editor(), session.Services());
+    const std::string saveFile = (session.folder / "gone" / (std::string(shown) + ".mvl")).string();
+    EXPECT_EQ(session.Texts(),
+              (std::vector<std::string>{kSaveQuestion, "missった\n" + saveFile + "：No such file or directory"}));
+    EXPECT_FALSE(session.Editor().savedDataExists);
+  }
 }
 
 TEST(LoadLayout, WithoutSavedDataOnlySaysSo) {

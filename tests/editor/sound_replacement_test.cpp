@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/terminal_text.h"
 #include "editor/recovery.h"
 #include "editor/save_file.h"
 #include "editor/status_line.h"
@@ -121,7 +122,8 @@ TEST(DroppedSound, AFileThatCannotBeUsedChangesNothing) {
       ASSERT_TRUE(session.Frames(3)) << "the program keeps running";
       SliceEditor after = session.Editor();
       ASSERT_EQ(session.dialogs.shown.size(), 1u);
-      EXPECT_EQ(session.dialogs.shown[0].text.rfind("サウンドを読み込めませんでした。\n" + c.path + "\n", 0), 0u)
+      // The path as the notice spells it (the garbage message's escapes and bytes written out).
+      EXPECT_EQ(session.dialogs.shown[0].text.rfind("サウンドを読み込めませんでした。\n" + TerminalText(c.path) + "\n", 0), 0u)
           << session.dialogs.shown[0].text;
       EXPECT_FALSE(session.dialogs.shown[0].question);
       after.peaks = before.peaks;  // made in the background
@@ -170,6 +172,19 @@ TEST(DroppedSound, TheNoticeSaysWhyEachFileWasRefused) {
     ASSERT_EQ(session.dialogs.shown.size(), 1u);
     EXPECT_EQ(session.dialogs.shown[0].text, "サウンドを読み込めませんでした。\n" + c.path.string() + "\n" + c.reason);
   }
+}
+
+// The notice keeps the path on its line, control characters spelled out.
+TEST(DroppedSound, TheNoticeSpellsOutControlCharactersInThePath) {
+#ifndef _WIN32
+  const auto folder = FreshTestFolder();
+  Session session;
+  session.Drop({(folder / "gone\nbeat\x1B.wav").string()});
+  session.Frames(1);
+  ASSERT_EQ(session.dialogs.shown.size(), 1u);
+  EXPECT_EQ(session.dialogs.shown[0].text, "サウンドを読み込めませんでした。\n" + folder.string() +
+                                               "/gone\\nbeat\\x1B.wav\nファイルを開けませんでした。\n理由：No such file or directory");
+#endif
 }
 
 TEST(DroppedSound, WorksWithoutAPlatform) {

@@ -61,6 +61,25 @@ TEST(StaleSliceFiles, OnlyRegularFilesNamedExactlyAsALaterSlice) {
                                       "loop_004.wav", "loop_1000.wav"}));
 }
 
+// A name with a line end stays on its line in the end notice and its question.
+TEST(StaleSliceFiles, TheEndNoticeSpellsOutControlCharactersInNames) {
+#ifndef _WIN32
+  const fs::path folder = FreshTestFolder();
+  Touch(folder / "a\nb_001.wav");
+  Session session;
+  SoundClip clip = SoundLastingTicks(960);
+  clip.path = (folder / "a\nb.wav").string();
+  session.LoadSound(std::move(clip));
+  session.Answer(true);
+  session.Answer(false);
+  session.Tap(key::M);
+  ASSERT_EQ(session.dialogs.shown.size(), 2u);
+  EXPECT_EQ(session.dialogs.shown[1].text,
+            "処理完了\n1 個のファイル：" + folder.string() +
+                "/a\\nb_000.wav\n\n以前の書き出しのファイルが1個残っています（a\\nb_001.wav など）。\n削除しますか？");
+#endif
+}
+
 // Key M over the folder: the end notice asks; no keeps every file, yes
 // removes the stale ones alone.
 TEST(StaleSliceFiles, TheEndNoticeAsksAndOnlyYesDeletes) {

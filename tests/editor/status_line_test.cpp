@@ -75,6 +75,9 @@ TEST(StatusLine, Texts) {
   EXPECT_EQ(ExportedFilesText("/music/loop.wav", 0), "");
   EXPECT_EQ(ExportedFilesText("/music/loop.wav", 1001), "1001 個のファイル：/music/loop_000〜1000.wav");
   EXPECT_EQ(CopiedObjectsText(0), "0 個のオブジェクトをクリップボードに書き出しました");
+  // A name keeps to its line: the status line shows only the first one.
+  EXPECT_EQ(ExportedFilesText("/music/a\nb.wav", 2), "2 個のファイル：/music/a\\nb_000〜001.wav");
+  EXPECT_EQ(SavedLayoutText("/music/a\r\x1B.mvl"), "保存しました：/music/a\\r\\x1B.mvl");
 }
 
 }  // namespace

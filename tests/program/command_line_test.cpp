@@ -227,3 +227,9 @@ TEST(CommandLine, EachModeWithoutAWindowPrintsWhereItShouldAndExitsWithItsCode) 
     EXPECT_EQ(run.err, c.err);
   }
 }
+
+// The usage is where a terminal user learns what SOUND may be.
+TEST(CommandLine, TheUsageNamesEverySoundFormatTheEditorOpens) {
+  for (const char* format : {"WAV", "Ogg Vorbis", "FLAC", "AIFF", "MP3"})
+    EXPECT_NE(UsageText().find(format), std::string::npos) << format;
+}

@@ -315,7 +315,7 @@ TEST_F(CommandFixture, OutputOptionsAndTheChartAsTheEditorWritesThem) {
 }
 
 // The slices are written; the chart is refused with exit 1, and the name on
-// the terminal keeps to its line.
+// the terminal keeps to its line. The bmson (UTF-8) carries any name.
 TEST_F(CommandFixture, ANameTheChartCannotCarryGetsItsSlicesButNoChart) {
   const struct {
     const char* base;
@@ -337,10 +337,11 @@ TEST_F(CommandFixture, ANameTheChartCannotCarryGetsItsSlicesButNoChart) {
     SliceEditor layout;
     layout.layout.markers[96] = 1;
     WriteFileBytes(PathFromUtf8(SaveFileName(Utf8FromPath(named))), SaveFileBytes(layout.layout));
-    const Captured run = RunExport({"--export", Utf8FromPath(named), "--bms"});
+    const Captured run = RunExport({"--export", Utf8FromPath(named), "--bms", "--bmson"});
     EXPECT_EQ(run.exitCode, 1) << run.text;
     EXPECT_TRUE(fs::exists(folder / PathFromUtf8(std::string(c.base) + "_001.wav"))) << "the slices are written";
     EXPECT_FALSE(fs::exists(folder / PathFromUtf8(std::string(c.base) + ".bms")));
+    EXPECT_TRUE(fs::exists(folder / PathFromUtf8(std::string(c.base) + ".bmson")));
     EXPECT_NE(run.text.find("could not write"), std::string::npos) << run.text;
     for (const std::string& part : c.said) EXPECT_NE(run.text.find(part), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find('\r'), std::string::npos) << run.text;

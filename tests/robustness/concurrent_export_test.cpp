@@ -102,4 +102,24 @@ TEST(TwoExportsAtOnce, LeaveTheWholeFilesOfOneRunAndNoTornSlice) {
       << "a mix of both runs, or a file left over (" << together.size() << " files, looked " << looks << " times)";
 }
 
+// The line that says it waits names the folder as every other line names
+// files: its escapes spelled out, so a folder name sends the terminal nothing.
+TEST(TwoExportsAtOnce, TheWaitingLineSpellsOutControlCharactersInTheFolder) {
+  const fs::path folder = FreshFolder("esc\x1B[2J");
+  WriteFileBytes(folder / "song.wav", CanonicalWav(1, 8000, 8000));
+  WriteFileBytes(folder / "song.mvl", LayoutFileBytes(120, 0, 40, 0, {48}));
+  SystemFolderLocks locks;
+  std::unique_ptr<FolderLocks::Held> held = locks.Lock(folder.string(), false);
+  ASSERT_NE(held, nullptr);
+  std::future<ProgramRun> run =
+      std::async(std::launch::async, [&] { return RunProgram({"--export", (folder / "song.wav").string()}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  held.reset();
+  const ProgramRun done = run.get();
+  EXPECT_EQ(done.exitCode, 0) << done.errors;
+  EXPECT_NE(done.errors.find("waiting for another export writing into "), std::string::npos) << done.errors;
+  EXPECT_NE(done.errors.find("esc\\x1B[2J"), std::string::npos) << done.errors;
+  EXPECT_EQ(done.errors.find('\x1B'), std::string::npos) << done.errors;
+}
+
 }  // namespace

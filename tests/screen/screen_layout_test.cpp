@@ -115,6 +115,21 @@ TEST_F(Screen, SoundInformationOnlyWithADrawableSound) {
   }
 }
 
+// A file name may hold a line end or an escape: the path line spells them
+// out and stays one line, clear of the format line below it.
+TEST_F(Screen, APathWithControlCharactersStaysOnItsLine) {
+  glyphs.available = true;
+  for (const char* path : {"/music/a\nb.wav", "/music/a\r\nb.wav", "/music/a\x1B[2Jb.wav"}) {
+    SoundClip sound = *Steady(44100, 1000, 2, [](int) { return 0; });
+    sound.path = path;
+    editor.sound = std::make_shared<const SoundClip>(std::move(sound));
+    const Framebuffer& f = Draw();
+    for (int y = 14; y < 22; ++y)
+      for (int x = 0; x < Framebuffer::Width; ++x) ASSERT_EQ(At(f, x, y), Black) << path << " at " << x << "," << y;
+    EXPECT_EQ(At(f, 4 + 1 + 6 * 8 + 1, 4 + 5), White) << path << ": the escape is drawn where the character was";
+  }
+}
+
 TEST_F(Screen, MarkersLieAcrossTheirColumnOnTheirRow) {
   OddFrame();
   editor.lengthTicks = 2 * 6144 + 1000;
