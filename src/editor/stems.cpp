@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/byte_file.h"
+#include "base/terminal_text.h"
 #include "chart/project_file.h"
 #include "chart/stems.h"
 #include "editor/editor_plan.h"
@@ -165,7 +166,7 @@ void OpenProjectFile(SliceEditor& editor, EditorServices& services, const std::s
   const std::optional<std::vector<std::string>> stems =
       file.result.Ok() ? ParseProjectFile(std::string(file.bytes.begin(), file.bytes.end()), path) : std::nullopt;
   if (!stems || stems->empty()) {
-    services.Tell("プロジェクトファイルを読めませんでした。\n" + path +
+    services.Tell("プロジェクトファイルを読めませんでした。\n" + TerminalText(path) +
                   (file.result.Ok() ? std::string() : "\n理由：" + file.result.Reason()));
     return;
   }
@@ -173,7 +174,7 @@ void OpenProjectFile(SliceEditor& editor, EditorServices& services, const std::s
 }
 
 void TakeSoundBesideStems(SliceEditor& editor, EditorServices& services, const std::string& path) {
-  if (!services.Ask("ステムとして追加しますか？\n（いいえ：このサウンドだけを開きます）\n" + path)) {
+  if (!services.Ask("ステムとして追加しますか？\n（いいえ：このサウンドだけを開きます）\n" + TerminalText(path))) {
     std::shared_ptr<const SoundClip> before = editor.sound;
     KeepShelvedRecoveryCopies(editor, services, true);
     Stems kept = std::move(editor.stems);
@@ -205,7 +206,7 @@ void WriteProjectFile(const SliceEditor& editor, EditorServices& services) {
   const std::string text = ProjectFileText(paths, fileName);
   if (const FileResult written = ReplaceWholeFile(fileName, std::vector<std::uint8_t>(text.begin(), text.end()));
       !written.Ok())
-    services.Tell("プロジェクトファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.Reason());
+    services.Tell("プロジェクトファイルを書き込めませんでした。\n" + TerminalText(fileName) + "\n理由：" + written.Reason());
 }
 
 void KeepShelvedRecoveryCopies(const SliceEditor& editor, EditorServices& services, bool notice) {
