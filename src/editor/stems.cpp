@@ -99,7 +99,10 @@ bool SwitchStem(SliceEditor& editor, int direction) {
   if (!stems.Open() || next < 0 || next >= stems.Count()) return false;
   stems.states[static_cast<std::size_t>(stems.current)] = StemOf(editor);
   stems.current = next;
+  // The start number is the chart's, whichever stem A/S are pressed on.
+  const std::int32_t startNumber = editor.startNumber;
   ShowStem(editor, stems.states[static_cast<std::size_t>(next)]);
+  editor.startNumber = startNumber;
   return true;
 }
 
@@ -115,6 +118,7 @@ std::vector<SlicePlan> StemPlans(const SliceEditor& editor, bool withSharing) {
     const StemState& stem = editor.stems.states[static_cast<std::size_t>(k)];
     documents.push_back(k == editor.stems.current ? DocumentOf(editor) : stem.document);
   }
+  documents.front().startNumber = editor.startNumber;
   for (std::int32_t k = 0; k < editor.stems.Count(); ++k) {
     const bool shown = k == editor.stems.current;
     const StemState& stem = editor.stems.states[static_cast<std::size_t>(k)];

@@ -108,6 +108,12 @@ TEST_F(StemSession, VNumbersAStemsNotesOnAfterTheStemsBeforeAndLWritesThemAll) {
   session.Answer(true);
   session.Tap(key::V);
   EXPECT_EQ(ClipboardNumbers(*session.clipboard.text), (std::vector<int>{6, 7})) << "on after drums' new numbers";
+  EXPECT_EQ(Editor().startNumber, 3) << "the chart's start number, shown on every stem";
+  session.Tap(key::A);  // on bass: the chart's start again
+  session.Answer(true);
+  session.Tap(key::V);
+  EXPECT_EQ(ClipboardNumbers(*session.clipboard.text), (std::vector<int>{5, 6}));
+  session.Tap(key::S);
 
   session.Answer(true);
   session.Tap(key::L);
