@@ -7,4 +7,6 @@
 
 void PrepareConsole() {}
 
-int StartDesktop(const std::string& soundPath, const std::string& midiPath) { return RunDesktop(soundPath, midiPath); }
+int StartDesktop(const std::vector<std::string>& soundPaths, const std::string& midiPath) {
+  return RunDesktop(soundPaths, midiPath);
+}

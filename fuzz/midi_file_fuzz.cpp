@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.editor.sound = sound;
   h.Frame();
   const std::vector<std::uint8_t> before = SaveFileBytes(h.editor.layout);
-  std::string why;
-  const bool proposed = ProposeMidiNotes(h.editor, read, why);
-  if (proposed == !why.empty()) fuzz::Fail("proposed and refused, or neither");
+  std::optional<OutcomeReport> refusal;
+  const bool proposed = ProposeMidiNotes(h.editor, read, refusal);
+  if (proposed == refusal.has_value()) fuzz::Fail("proposed and refused, or neither");
   h.keys.down[key::N] = true;
   h.Frame();
   h.Frame();

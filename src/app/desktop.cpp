@@ -81,7 +81,7 @@ int RunSecondStart(const std::string& soundPath) {
 
 }  // namespace
 
-int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
+int RunDesktop(const std::vector<std::string>& soundPaths, const std::string& midiPath) {
   KeepShaderCacheOff();
   SetWindowClassName();
   // A tool, not a game: the screen saver may run while the user thinks.
@@ -97,7 +97,8 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   QuitOnHangUp();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    const int code = RunSecondStart(soundPath);
+    // The running editor takes one sound: the first.
+    const int code = RunSecondStart(soundPaths.empty() ? std::string() : soundPaths.front());
     SDL_Quit();
     return code;
   }
@@ -112,7 +113,8 @@ int RunDesktop(const std::string& soundPath, const std::string& midiPath) {
   SDL_StopTextInput();
   std::unique_ptr<App> app = BuildApp(window);
   KeepWindowAtLeastOneFrame(window);
-  app->services->droppedPaths.slots[0] = AbsoluteSoundPath(soundPath);
+  for (std::size_t k = 0; k < soundPaths.size() && k < DroppedPathTable::SlotCount; ++k)
+    app->services->droppedPaths.slots[k] = AbsoluteSoundPath(soundPaths[k]);
   app->services->startMidiPath = AbsoluteSoundPath(midiPath);
   app->services->editorServices.recoveryFolder = RecoveryFolder();
   app->services->editorServices.warn = [](const std::string& line) {

@@ -2,7 +2,10 @@
 #include "app/desktop.h"
 #include "app/desktop_module.h"
 
-extern "C" __attribute__((visibility("default"))) int morvelanii_run_desktop(const char* soundPath,
-                                                                             const char* midiPath) {
-  return RunDesktop(soundPath, midiPath);
+#include <string>
+#include <vector>
+
+extern "C" __attribute__((visibility("default"))) int morvelanii_run_desktop(const char* const* soundPaths,
+                                                                             int soundCount, const char* midiPath) {
+  return RunDesktop(std::vector<std::string>(soundPaths, soundPaths + soundCount), midiPath);
 }

@@ -52,7 +52,7 @@ LoadedEntry LoadDesktopEntry() {
 
 void PrepareConsole() {}
 
-int StartDesktop(const std::string& soundPath, const std::string& midiPath) {
+int StartDesktop(const std::vector<std::string>& soundPaths, const std::string& midiPath) {
   const LoadedEntry loaded = LoadDesktopEntry();
   if (!loaded.entry) {
     std::fprintf(stderr,
@@ -61,5 +61,7 @@ int StartDesktop(const std::string& soundPath, const std::string& midiPath) {
                  TerminalText(loaded.why).c_str());
     return ExitNoWindow;
   }
-  return loaded.entry(soundPath.c_str(), midiPath.c_str());
+  std::vector<const char*> sounds;
+  for (const std::string& path : soundPaths) sounds.push_back(path.c_str());
+  return loaded.entry(sounds.data(), static_cast<int>(sounds.size()), midiPath.c_str());
 }

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   SystemFolderLocks folderLocks;
   if (const std::optional<int> exitCode = RunCommandMode(line, stdout, stderr, &folderLocks)) return *exitCode;
-  return StartDesktop(line.soundPath, line.midiPath);
+  return StartDesktop(line.soundPaths, line.midiPath);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What main does that differs between the systems, one thin file each.
 // Windows links the desktop into the program (app/windows_start.cpp); Linux
@@ -12,4 +13,4 @@
 void PrepareConsole();
 
 // The editor in its window (see RunDesktop); the process exit code.
-int StartDesktop(const std::string& soundPath, const std::string& midiPath);
+int StartDesktop(const std::vector<std::string>& soundPaths, const std::string& midiPath);

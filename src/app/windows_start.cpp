@@ -6,4 +6,6 @@
 // One executable: the desktop is linked in.
 void PrepareConsole() { UseParentConsole(); }
 
-int StartDesktop(const std::string& soundPath, const std::string& midiPath) { return RunDesktop(soundPath, midiPath); }
+int StartDesktop(const std::vector<std::string>& soundPaths, const std::string& midiPath) {
+  return RunDesktop(soundPaths, midiPath);
+}

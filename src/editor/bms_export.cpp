@@ -13,17 +13,14 @@
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
 #include "base/sound_path.h"
+#include "chart/chart_paths.h"
+#include "editor/editor_plan.h"
+#include "editor/stems.h"
 #include "editor/object_data.h"
 #include "editor/slice_export.h"
 #include "slicing/slice_frames.h"
 
 namespace {
-
-// The part after the last folder separator.
-std::string LastPathPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::int32_t HighestNumberOf(const BmsChart& chart) {
   std::int32_t highest = 0;
@@ -35,27 +32,25 @@ std::int32_t HighestNumberOf(const BmsChart& chart) {
 bool SettleNumberBase(BmsChart& chart, EditorServices& services) {
   const std::int32_t highest = HighestNumberOf(chart);
   if (!NeedsBase62(chart)) return true;
+  OutcomeFacts facts;
+  facts.number = highest;
   if (highest > HighestBmsNumber(true)) {
-    services.Tell(FormatText("WAV番号がzz（%d）を超えるので、\nBMSファイルを書き出しませんでした。（最後の番号：%d）",
-                             HighestBmsNumber(true), highest));
+    services.Tell(JapaneseText(Outcome::NumbersPastBase62, facts));
     return false;
   }
-  if (!services.Ask(FormatText("WAV番号がZZを超えます（最後の番号：%d）。\n#BASE 62 で書き出しますか？\n"
-                               "（36進数のプレイヤーでは番号が重なります）",
-                               highest)))
-    return false;
+  if (!services.Ask(JapaneseText(Outcome::NumbersPastZz, facts))) return false;
   chart.base62 = true;
   return true;
 }
 
 // The chart's slice files not beside it yet (an export in another format, or none).
-int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
+int MissingSliceFiles(const SliceEditor& editor) {
   int missing = 0;
-  for (std::size_t k = 0; k < chart.slices.size(); ++k) {
-    const std::string file = SliceFileName(editor.sound->path, static_cast<int>(k), editor.output.Extension());
-    // A slice that shares names an earlier slice's file, counted there.
-    if (chart.slices[k].fileName == LastPathPart(file) && !RegularFileOpens(file)) ++missing;
-  }
+  for (const SlicePlan& plan : StemPlans(editor))
+    for (std::size_t k = 0; k < plan.slices.size(); ++k)
+      // A slice that shares names an earlier slice's file, counted there.
+      if (plan.slices[k].sharedSlice == static_cast<std::int32_t>(k) && !RegularFileOpens(plan.slices[k].fileName))
+        ++missing;
   return missing;
 }
 
@@ -63,20 +58,27 @@ int MissingSliceFiles(const SliceEditor& editor, const BmsChart& chart) {
 
 std::string BmsFileName(const std::string& soundPath) { return SoundPathBase(soundPath) + ".bms"; }
 
-BmsChart ChartOf(const SliceEditor& editor, const std::vector<std::int32_t>* knownShares) {
+BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& chartPath) {
   BmsChart chart;
-  chart.bpm100 = editor.Bpm100();
-  if (!editor.sound) return chart;
-  chart.title = LastPathPart(SoundPathBase(editor.sound->path));
-  std::vector<std::int32_t> ticks = {0};
-  for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks)) ticks.push_back(tick);
-  const std::vector<std::int32_t> shares = knownShares ? *knownShares : SliceSharesOf(editor);
-  const std::vector<std::int32_t> numbers = SliceWavNumbers(editor, shares);
-  for (std::size_t k = 0; k < ticks.size() && k < shares.size(); ++k) {
-    const std::string file = SliceFileName(editor.sound->path, shares[k], editor.output.Extension());
-    chart.slices.push_back({ticks[k], numbers[k], LastPathPart(file)});
-  }
+  if (plans.empty()) return chart;
+  chart.bpm100 = plans.front().bpm100;
+  chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
+  for (const SlicePlan& plan : plans)
+    for (const PlannedSlice& slice : plan.slices) {
+      const PlannedSlice& played = plan.slices[static_cast<std::size_t>(slice.sharedSlice)];
+      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(played.fileName, chartPath)});
+    }
   return chart;
+}
+
+BmsChart ChartOf(const SliceEditor& editor) {
+  const std::vector<SlicePlan> plans = StemPlans(editor);
+  if (plans.empty()) {
+    BmsChart chart;
+    chart.bpm100 = editor.Bpm100();
+    return chart;
+  }
+  return ChartOfPlans(plans, BmsFileName(plans.front().soundPath));
 }
 
 bool NeedsBase62(const BmsChart& chart) { return HighestNumberOf(chart) > HighestBmsNumber(false); }
@@ -91,23 +93,20 @@ BmsWriteError BmsNameError(const BmsNameCheck& check) {
   return BmsWriteError::None;
 }
 
-std::string BmsNameNotice(const BmsNameCheck& check) {
-  const std::string name = TerminalText(check.name);
-  const std::string character = Utf8Of(check.character);
+std::optional<OutcomeReport> BmsNameOutcome(const BmsNameCheck& check) {
+  OutcomeReport report;
+  report.facts.name = TerminalText(check.name);
+  report.facts.character = check.character;
   switch (check.fault) {
-    case BmsNameFault::ControlCharacter:
-      return "ファイル名に改行などの制御文字があるので、\nBMSファイルを書き出しませんでした。\n" + name;
-    case BmsNameFault::NoShiftJisCode:
-      return "ファイル名にShift_JISで書けない文字があるので、\nBMSファイルを書き出しませんでした。\n" + name;
-    case BmsNameFault::NotKeptInShiftJis: {
-      const std::string standIn = ShiftJisStandIn(check.character);
-      return "ファイル名の「" + character + "」はShift_JISでは別の文字として読まれ、\n" +
-             "ノートの音が見つからなくなるので、BMSファイルを書き出しませんでした。\n" + name +
-             (standIn.empty() ? std::string() : "\n「" + character + "」を「" + standIn + "」に変えてください。");
-    }
+    case BmsNameFault::ControlCharacter: report.outcome = Outcome::NameControlCharacter; return report;
+    case BmsNameFault::NoShiftJisCode: report.outcome = Outcome::NameWithoutShiftJisCode; return report;
+    case BmsNameFault::NotKeptInShiftJis:
+      report.outcome = Outcome::FileNameNotKeptInShiftJis;
+      report.facts.standIn = ShiftJisStandIn(check.character);
+      return report;
     case BmsNameFault::None: break;
   }
-  return "";
+  return std::nullopt;
 }
 
 BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName) {
@@ -126,11 +125,11 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
   if (!services.Ask("BMSファイルを書き出しますか？")) return;
   BmsChart chart = ChartOf(editor);
   if (!SettleNumberBase(chart, services)) return;
-  if (const BmsNameCheck names = CheckBmsNames(chart); names.fault != BmsNameFault::None) {
-    services.Tell(BmsNameNotice(names));
+  if (const std::optional<OutcomeReport> refusal = BmsNameOutcome(CheckBmsNames(chart))) {
+    services.Tell(JapaneseText(refusal->outcome, refusal->facts));
     return;
   }
-  const std::string fileName = BmsFileName(editor.sound->path);
+  const std::string fileName = BmsFileName(FirstStemPath(editor));
   std::error_code error;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(fileName), error));
   if (exists && !services.Ask("既にBMSファイルが有ります。\n上書きしますか？\n" + LastPathPart(fileName)))
@@ -140,7 +139,7 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     services.Tell("BMSファイルを書き込めませんでした。\n" + fileName + "\n理由：" + written.reason);
     return;
   }
-  const int missing = MissingSliceFiles(editor, chart);
+  const int missing = MissingSliceFiles(editor);
   services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
                 (missing == 0 ? std::string()
                               : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)));

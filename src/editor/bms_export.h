@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/outcomes.h"
+#include "chart/slice_plan.h"
 #include "editor/bms_chart.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
@@ -15,8 +18,13 @@ std::string BmsFileName(const std::string& soundPath);
 // numbered as the clipboard text numbers the markers (with sharing on, a
 // slice that shares plays the file and number of the slice it shares with);
 // the title is the sound's file name without its extension. `base62` is left off.
-// `shares`: SliceSharesOf(editor) when the caller has it already (an export's result).
-BmsChart ChartOf(const SliceEditor& editor, const std::vector<std::int32_t>* shares = nullptr);
+// With stems open, every stem's slices (ChartOfPlans of StemPlans).
+BmsChart ChartOf(const SliceEditor& editor);
+
+// One chart of the slices of every plan, in order (the stems of a song),
+// each file named from the chart's folder; a slice that shares plays the
+// number and file of the slice it shares with; the title and BPM are the first's.
+BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& chartPath);
 
 // Past ZZ: the chart's numbers need base 62.
 bool NeedsBase62(const BmsChart& chart);
@@ -39,9 +47,10 @@ struct BmsWriteResult {
 // The error of a name check (None when the names are fine).
 BmsWriteError BmsNameError(const BmsNameCheck& check);
 
-// The notice for a name the chart cannot carry: which character, in which
-// name, and what to rename it to when there is a plain stand-in.
-std::string BmsNameNotice(const BmsNameCheck& check);
+// The outcome of a name the chart cannot carry: which character, in which
+// name (spelled for a terminal line), and what to rename it to when there is
+// a plain stand-in. Nothing when the names are fine.
+std::optional<OutcomeReport> BmsNameOutcome(const BmsNameCheck& check);
 
 // Writes the chart as Shift_JIS text to `fileName`, replacing it whole.
 BmsWriteResult WriteBmsChart(const BmsChart& chart, const std::string& fileName);

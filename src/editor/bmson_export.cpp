@@ -1,5 +1,6 @@
 #include "editor/bmson_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -10,31 +11,15 @@
 #include "base/sound_path.h"
 #include "base/terminal_text.h"
 #include "chart/bmson_text.h"
+#include "chart/chart_paths.h"
+#include "chart/stems.h"
+#include "editor/stems.h"
 #include "slicing/slice_frames.h"
 
 namespace {
 
-std::string LastPathPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file name as a notice shows it: one line, control characters spelled out.
 std::string ShownName(const std::string& path) { return TerminalText(LastPathPart(path)); }
-
-// The sound as the chart names it: its file name when the two share a
-// folder, else the way from the chart's folder, with forward slashes.
-std::string NameFromChart(const std::string& soundPath, const std::string& chartPath) {
-  std::error_code error;
-  const std::filesystem::path sound = std::filesystem::absolute(PathFromUtf8(soundPath), error);
-  const std::filesystem::path chart = std::filesystem::absolute(PathFromUtf8(chartPath), error);
-  if (error || sound.parent_path().lexically_normal() == chart.parent_path().lexically_normal())
-    return LastPathPart(soundPath);
-  const std::filesystem::path way = sound.lexically_normal().lexically_relative(chart.parent_path().lexically_normal());
-  if (way.empty()) return LastPathPart(soundPath);
-  const std::u8string text = way.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -45,11 +30,14 @@ ChartContent BmsonContentOf(const SliceEditor& editor, const std::string& chartP
   chart.bpm100 = editor.Bpm100();
   chart.lengthTicks = editor.lengthTicks;
   if (!editor.sound) return chart;
-  chart.title = LastPathPart(SoundPathBase(editor.sound->path));
-  ChartStem stem{NameFromChart(editor.sound->path, chartPath), -editor.layout.shift, {0}};
-  for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks))
-    stem.markerTicks.push_back(tick);
-  chart.stems.push_back(std::move(stem));
+  const std::vector<SlicePlan> plans = StemPlans(editor, false);
+  if (plans.empty()) return chart;
+  chart.bpm100 = plans.front().bpm100;
+  chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
+  for (const SlicePlan& plan : plans) {
+    chart.lengthTicks = std::max(chart.lengthTicks, plan.lengthTicks);
+    chart.stems.push_back(WholeSoundStemOf(plan, chartPath));
+  }
   return chart;
 }
 
@@ -64,7 +52,7 @@ BmsonWriteResult WriteBmsonChart(const ChartContent& chart, const std::string& f
 void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
   if (!editor.sound) return;
   if (!services.Ask("bmsonファイルを書き出しますか？")) return;
-  const std::string fileName = BmsonFileName(editor.sound->path);
+  const std::string fileName = BmsonFileName(FirstStemPath(editor));
   const ChartContent chart = BmsonContentOf(editor, fileName);
   if (!WriteBmsonText(chart)) {
     services.Tell("ファイル名にUTF-8でない文字があるので、\nbmsonファイルを書き出しませんでした。\n" + TerminalText(chart.title));

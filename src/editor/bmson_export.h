@@ -8,9 +8,10 @@
 // "<sound path without its last four characters>.bmson".
 std::string BmsonFileName(const std::string& soundPath);
 
-// The editor's sound as the one stem of a chart written to `chartPath`: the
-// whole sound, named relative to the chart's folder, cut at tick 0 and at
-// every marker; the title is the sound's file name without its extension.
+// The editor's sound as the one stem of a chart written to `chartPath` (with
+// stems open, every stem, in order): the whole sound, named relative to the
+// chart's folder, cut at tick 0 and at every marker; the title is the (first)
+// sound's file name without its extension.
 ChartContent BmsonContentOf(const SliceEditor& editor, const std::string& chartPath);
 
 enum class BmsonWriteError {

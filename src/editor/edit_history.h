@@ -4,22 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "editor/output_format.h"
-#include "editor/slice_layout.h"
+#include "chart/sound_document.h"
 
-// What an undo step restores: the layout (the save file's document) and the
+// What an undo step restores: the sound's document, its layout and the
 // settings that shape the export and the clipboard text.
-struct EditState {
-  SliceLayout layout;
-  std::int32_t startNumber = 1;
-  std::int32_t grid = 16;
-  std::int32_t silenceDb = -48;
-  bool ffNumbering = false;
-  OutputFormat outputFormat = OutputFormat::Wav;  // key O
-  bool shareDuplicates = false;                   // key U
-
-  bool operator==(const EditState&) const = default;
-};
+using EditState = SoundDocument;
 
 // Snapshots before each change, newest last. A step stays open while a key
 // that began it is held, so a held key's repeats and a held Z's paint stroke

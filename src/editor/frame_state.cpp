@@ -1,18 +1,6 @@
 #include "editor/frame_state.h"
 
 #include <algorithm>
-#include <limits>
-
-std::int32_t LengthInTicks(const SoundClip& sound, std::int32_t bpm100) {
-  // Both products pass 32 bits for long sounds; 125 ticks per second at BPM × 100 = 1.
-  // Under 125 frames the first division would leave nothing (a sound at a
-  // rate of a few Hz lasts many ticks): those divide once, at the end.
-  const std::int64_t frames = sound.FrameCount();
-  const std::int64_t ticks = frames < 125 ? frames * bpm100 / (std::int64_t{125} * sound.sampleRate)
-                                          : frames / 125 * bpm100 / sound.sampleRate;
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(ticks, 0, std::numeric_limits<std::int32_t>::max()));
-}
 
 void SettleFrameState(SliceEditor& editor) {
   const SoundClip* sound = editor.sound.get();

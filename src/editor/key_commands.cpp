@@ -14,6 +14,7 @@
 #include "editor/proposal_keys.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "editor/stems.h"
 #include "editor/undo.h"
 #include "editor/status_line.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr std::int32_t StartNumberMax = 1295;  // ZZ in two base-36 digits
 constexpr std::int32_t ShiftLimit = 48;
 constexpr std::int32_t TailMaxMs = 1000;
-constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::array<std::int32_t, 8> GridRing = {192, 64, 48, 32, 24, 16, 12, 8};
 
 void PreviewKeys(SliceEditor& editor, EditorServices& services) {
@@ -80,19 +80,6 @@ void BpmKeys(SliceEditor& editor, KeyboardInput& keys) {
   if (keys.Fires(key::Digit2)) ++editor.layout.bpmWhole;
   if (keys.Fires(key::Digit3)) --editor.layout.bpmHundredths;
   if (keys.Fires(key::Digit4)) ++editor.layout.bpmHundredths;
-}
-
-// Only the exact values -1 and 100 carry; the lower limit holds the whole part alone.
-void NormaliseBpm(SliceEditor& editor) {
-  if (editor.layout.bpmHundredths == -1) {
-    --editor.layout.bpmWhole;
-    editor.layout.bpmHundredths = 99;
-  }
-  if (editor.layout.bpmHundredths == 100) {
-    ++editor.layout.bpmWhole;
-    editor.layout.bpmHundredths = 0;
-  }
-  if (editor.layout.bpmWhole < BpmWholeMin) editor.layout.bpmWhole = BpmWholeMin;
 }
 
 // The screen shows the shift negated, so 8 raises the number shown and 7 lowers it.
@@ -223,11 +210,18 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
   if (keys.FirstPress(key::B) &&
       services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))
     ReadObjectData(editor, services);
-  if (keys.FirstPress(key::T)) SaveLayout(editor, services);
+  if (keys.FirstPress(key::T) && SaveLayout(editor, services)) WriteProjectFile(editor, services);
   if (keys.FirstPress(key::Y)) LoadLayout(editor, services);
   if (keys.FirstPress(key::L)) WriteBmsFile(editor, services);
   if (keys.FirstPress(key::J)) WriteBmsonFile(editor, services);
   return exportSawQuit;
+}
+
+// PageDown / PageUp: the next / previous stem; what played was the other stem's.
+void StemKeys(SliceEditor& editor, EditorServices& services) {
+  KeyboardInput& keys = services.keyboard;
+  const int direction = keys.FirstPress(key::PageDown) ? 1 : keys.FirstPress(key::PageUp) ? -1 : 0;
+  if (direction != 0 && SwitchStem(editor, direction)) services.soundOutput.StopPreview();
 }
 
 }  // namespace
@@ -247,13 +241,14 @@ bool ApplyKeyCommands(SliceEditor& editor, EditorServices& services) {
   ShiftKeys(editor, keys);
   CursorKeys(editor, keys);
   SilenceKeys(editor, keys);
-  NormaliseBpm(editor);
+  NormaliseBpm(editor.layout);
   TailKeys(editor, keys);
   NumberingKey(editor, keys);
   WaveformViewKey(editor, keys);
   OutputFormatKey(editor, keys);
   ShareKey(editor, keys);
   GridKeys(editor, keys);
+  StemKeys(editor, services);
   if (keys.CtrlHeld()) {
     MeasureCommands(editor, keys);
     UndoKeys(editor, keys);

@@ -10,36 +10,10 @@
 
 namespace {
 
-constexpr std::int32_t BpmWholeMin = 30;
 constexpr std::int32_t BpmWholeMax = 9999;
-constexpr std::int32_t TempoBpm100Min = 3000;   // 30.00
-constexpr std::int32_t TempoBpm100Max = 99999;  // 999.99
 
 std::string NoticeText(const std::string& path, const std::string& why) {
   return "MIDIファイルを使えませんでした。\n" + TerminalText(path) + "\n" + why;
-}
-
-const char* ErrorReason(MidiError error) {
-  switch (error) {
-    case MidiError::NotMidi: return "SMF（標準MIDIファイル）ではないようです。";
-    case MidiError::Truncated: return "ファイルが途中で切れています。";
-    case MidiError::UnsupportedFormat: return "SMFのフォーマット2には対応していません。";
-    case MidiError::SmpteDivision: return "時間単位がSMPTE形式のファイルには対応していません。";
-    case MidiError::BadData: return "SMFとして正しくないデータがあります。";
-    case MidiError::None: break;
-  }
-  return "";
-}
-
-std::vector<MidiTrackTicks> TrackTicks(const MidiFile& file) {
-  std::vector<MidiTrackTicks> tracks;
-  for (const MidiTrack& track : file.tracks) {
-    if (track.noteStarts.empty()) continue;  // tempo maps, lyrics...: nothing to propose
-    MidiTrackTicks& ticks = tracks.emplace_back();
-    ticks.name = track.name;
-    for (std::uint64_t start : track.noteStarts) ticks.ticks.push_back(MidiTickToMarkerTick(start, file.ticksPerQuarter));
-  }
-  return tracks;
 }
 
 }  // namespace
@@ -52,48 +26,24 @@ std::int32_t MidiTickToMarkerTick(std::uint64_t tick, std::int32_t ticksPerQuart
   return static_cast<std::int32_t>((tick * 96 + q) / (2 * q));
 }
 
-std::int32_t FirstTempoBpm100(const MidiFile& file) {
-  if (file.tempos.empty() || file.tempos.front().microsPerQuarter == 0) return 0;
-  const long long bpm100 = std::llround(6e9 / file.tempos.front().microsPerQuarter);
-  return static_cast<std::int32_t>(std::min<long long>(bpm100, std::numeric_limits<std::int32_t>::max()));
+std::vector<MidiTrackTicks> MidiTrackTicksOf(const MidiFile& file) {
+  std::vector<MidiTrackTicks> tracks;
+  for (const MidiTrack& track : file.tracks) {
+    if (track.noteStarts.empty()) continue;  // tempo maps, lyrics...: nothing to propose
+    MidiTrackTicks& ticks = tracks.emplace_back();
+    ticks.name = track.name;
+    for (std::uint64_t start : track.noteStarts) ticks.ticks.push_back(MidiTickToMarkerTick(start, file.ticksPerQuarter));
+  }
+  return tracks;
 }
 
-double FirstTempoBpm(const MidiFile& file) {
-  if (file.tempos.empty()) return 0;
-  const std::uint32_t micros = file.tempos.front().microsPerQuarter;
-  return micros == 0 ? std::numeric_limits<double>::infinity() : 6e7 / micros;
-}
-
-bool TempoOutOfRange(const MidiFile& file) {
-  if (file.tempos.empty()) return false;
-  const std::int32_t bpm100 = file.tempos.front().microsPerQuarter == 0 ? std::numeric_limits<std::int32_t>::max()
-                                                                          : FirstTempoBpm100(file);
-  return bpm100 < TempoBpm100Min || bpm100 > TempoBpm100Max;
-}
-
-bool TempoChanges(const MidiFile& file) {
-  for (const MidiTempo& tempo : file.tempos)
-    if (tempo.microsPerQuarter != file.tempos.front().microsPerQuarter) return true;
-  return false;
-}
-
-std::string MidiRefusal(const MidiReadResult& read) {
-  if (!read.file) return ErrorReason(read.error);
-  if (TempoChanges(*read.file)) return "途中でテンポが変わるファイルには対応していません。";
-  if (TempoOutOfRange(*read.file))
-    return FormatText("テンポ（BPM %.2f）が30〜999.99の範囲外です。", FirstTempoBpm(*read.file));
-  for (const MidiTrack& track : read.file->tracks)
-    if (!track.noteStarts.empty()) return {};
-  return "ノートがありません。";
-}
-
-bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::string& why) {
-  why = MidiRefusal(read);
-  if (!why.empty()) return false;
+bool ProposeMidiNotes(SliceEditor& editor, const MidiReadResult& read, std::optional<OutcomeReport>& refusal) {
+  refusal = MidiRefusalOf(read);
+  if (refusal) return false;
   Proposals& proposals = editor.proposals;
   if (proposals.forSound != editor.sound) proposals.analysis.reset();  // of another sound
   proposals.forSound = editor.sound;
-  proposals.midiTracks = TrackTicks(*read.file);
+  proposals.midiTracks = MidiTrackTicksOf(*read.file);
   proposals.midiTrack = 0;
   proposals.source = Proposals::Source::Midi;
   proposals.visible = true;
@@ -111,9 +61,9 @@ void TakeMidiFile(SliceEditor& editor, EditorServices& services, const std::stri
     return;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);
-  std::string why;
-  if (!ProposeMidiNotes(editor, read, why)) {
-    services.Tell(NoticeText(path, why));
+  std::optional<OutcomeReport> refusal;
+  if (!ProposeMidiNotes(editor, read, refusal)) {
+    services.Tell(NoticeText(path, JapaneseText(refusal->outcome, refusal->facts)));
     return;
   }
   const std::int32_t bpm100 = FirstTempoBpm100(*read.file);

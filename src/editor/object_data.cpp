@@ -5,8 +5,7 @@
 
 #include "base/format_text.h"
 #include "editor/bms_chart.h"
-#include "editor/slice_export.h"
-#include "slicing/slice_frames.h"
+#include "editor/editor_plan.h"
 
 namespace {
 
@@ -18,68 +17,40 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
   text += line;
 }
 
-}  // namespace
+// One line per marker: a slice's shared number, and for markers past the
+// sound's end numbers counted on after the slices.
+struct ObjectLines {
+  std::string text;
+  std::int32_t highest = 0;
+};
 
-std::int32_t SkipPastF(std::int32_t number) { return number % 36 == 16 ? number + 20 : number; }
-
-std::int32_t FirstWavNumber(const SliceEditor& editor) {
-  return editor.ffNumbering ? SkipPastF(editor.startNumber) : editor.startNumber;
-}
-
-std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number) {
-  return editor.ffNumbering ? SkipPastF(number + 1) : number + 1;
-}
-
-std::vector<std::int32_t> SliceWavNumbers(const SliceEditor& editor, const std::vector<std::int32_t>& shares) {
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(shares.size());
-  std::int32_t number = FirstWavNumber(editor);
-  for (const std::int32_t shared : shares) {
-    numbers.push_back(shared >= 0 && static_cast<std::size_t>(shared) < numbers.size() ? numbers[shared] : number);
-    number = NextWavNumber(editor, number);
-  }
-  return numbers;
-}
-
-namespace {
-
-// The number of each object of the text, in order. Without sharing every
-// marker counts on from the last; with it, a marker where a slice starts
-// takes that slice's number.
-std::vector<std::int32_t> ObjectNumbers(const SliceEditor& editor) {
-  std::vector<std::int32_t> sliceNumbers;
-  std::vector<std::int32_t> sliceTicks;
-  if (editor.shareDuplicates && editor.sound) {
-    sliceNumbers = SliceWavNumbers(editor, SliceSharesOf(editor));
-    sliceTicks = {0};
-    for (const std::int32_t tick : SliceBoundaries(editor.layout.markers, editor.lengthTicks)) sliceTicks.push_back(tick);
-  }
-  std::vector<std::int32_t> numbers;
-  std::size_t slice = 0;
-  std::int32_t number = FirstWavNumber(editor);
+ObjectLines LinesOf(const SliceEditor& editor) {
+  const SlicePlan plan = PlanOf(editor);
+  ObjectLines lines;
+  lines.text = ObjectDataHeader;
+  lines.text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
+  std::size_t k = 0;
+  std::int32_t next = plan.firstNumber;
   // The end position is never an object: no slice starts there.
   for (std::int32_t position = 0; position < MarkerEnd; ++position) {
     if (editor.layout.markers[position] == 0) continue;
-    while (slice < sliceTicks.size() && sliceTicks[slice] < position) ++slice;
-    const bool startsSlice = slice < sliceTicks.size() && sliceTicks[slice] == position && slice < sliceNumbers.size();
-    numbers.push_back(startsSlice ? sliceNumbers[slice] : number);
-    number = NextWavNumber(editor, number);
+    std::int32_t number = next;
+    if (k < plan.slices.size() && plan.slices[k].tick == position) {
+      number = plan.slices[k].sharedNumber;
+      next = plan.numbering.Next(plan.slices[k].wavNumber);
+      ++k;
+    } else {
+      next = plan.numbering.Next(next);
+    }
+    AppendLine(lines.text, position, number);
+    lines.highest = std::max(lines.highest, number);
   }
-  return numbers;
-}
-
-std::string TextOf(const SliceEditor& editor, const std::vector<std::int32_t>& numbers) {
-  std::string text(ObjectDataHeader);
-  text.reserve(ObjectDataHeader.size() + 64 * kTypicalLineLength);
-  std::size_t object = 0;
-  for (std::int32_t position = 0; position < MarkerEnd; ++position)
-    if (editor.layout.markers[position] != 0) AppendLine(text, position, numbers[object++]);
-  return text;
+  return lines;
 }
 
 }  // namespace
 
-std::string ObjectDataText(const SliceEditor& editor) { return TextOf(editor, ObjectNumbers(editor)); }
+std::string ObjectDataText(const SliceEditor& editor) { return LinesOf(editor).text; }
 
 ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t lengthTicks) {
   const std::string text = clipboardText.substr(0, clipboardText.find('\0'));
@@ -104,9 +75,9 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
 }
 
 void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
-  const std::vector<std::int32_t> numbers = ObjectNumbers(editor);
-  if (services.clipboard != nullptr) services.clipboard->SetText(TextOf(editor, numbers));
-  const std::int32_t last = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+  const ObjectLines lines = LinesOf(editor);
+  if (services.clipboard != nullptr) services.clipboard->SetText(lines.text);
+  const std::int32_t last = lines.highest;
   if (last > HighestBmsNumber(false))
     services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
                              "36進数のBMSプレイヤーでは番号が重なります。",

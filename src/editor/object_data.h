@@ -11,23 +11,9 @@
 // The header line of the object data text, CR LF included (35 bytes).
 inline constexpr std::string_view ObjectDataHeader = "BMSE ClipBoard Object Data Format\r\n";
 
-// n, or the next multiple of 36 when its lowest base-36 digit would be G.
-std::int32_t SkipPastF(std::int32_t number);
-
-// The WAV number of the first marker, and of the marker after the one
-// numbered `number`: from startNumber, skipping G..Z in the last base-36
-// digit with FF numbering on. The text and the BMS file both count so.
-std::int32_t FirstWavNumber(const SliceEditor& editor);
-std::int32_t NextWavNumber(const SliceEditor& editor, std::int32_t number);
-
-// The WAV number of each slice of the editor's layout: from startNumber in
-// order (with FF numbering when ffNumbering is on), a slice that shares
-// (SliceSharesOf) taking the number of the slice it shares with.
-std::vector<std::int32_t> SliceWavNumbers(const SliceEditor& editor, const std::vector<std::int32_t>& shares);
-
-// The header and one "101%08d%d\r\n" line per marker at 0..49151, numbered
-// from startNumber (with FF numbering when ffNumbering is on); with sharing
-// on, the marker of a slice that shares takes its slice's number. Never cut short.
+// The header and one "101%08d%d\r\n" line per marker at 0..49151, with the
+// numbers of the editor's slice plan (markers past the sound's end numbered
+// on after its slices). Never cut short.
 std::string ObjectDataText(const SliceEditor& editor);
 
 struct ObjectDataImport {

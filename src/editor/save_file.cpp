@@ -59,20 +59,21 @@ void ProbeSaveFile(SliceEditor& editor) {
   editor.savedDataExists = RegularFileOpens(SaveFileName(editor.sound->path));
 }
 
-void SaveLayout(SliceEditor& editor, EditorServices& services) {
+bool SaveLayout(SliceEditor& editor, EditorServices& services) {
   // The file is named after the sound; without one there is nowhere to save.
-  if (!editor.sound) return;
-  if (!services.Ask("保存しますか？")) return;
-  if (editor.savedDataExists && !services.Ask("既に保存されたデータが有ります。\n上書きしますか？")) return;
+  if (!editor.sound) return false;
+  if (!services.Ask("保存しますか？")) return false;
+  if (editor.savedDataExists && !services.Ask("既に保存されたデータが有ります。\n上書きしますか？")) return false;
   // Written beside and renamed over the old file, so a failed write keeps the old layout.
   const std::string fileName = SaveFileName(editor.sound->path);
   if (const FileResult saved = ReplaceWholeFile(fileName, SaveFileBytes(editor.layout)); !saved.Ok()) {
     services.Tell("missった\n" + TerminalText(fileName) + "：" + saved.Reason(), "");
-    return;
+    return false;
   }
   editor.savedDataExists = true;
   editor.keptLayout = editor.layout;
   ShowStatus(editor, services, SavedLayoutText(SaveFileName(editor.sound->path)));
+  return true;
 }
 
 void LoadLayout(SliceEditor& editor, EditorServices& services) {

@@ -7,7 +7,7 @@
 #include "base/byte_file.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
-#include "editor/slice_layout.h"
+#include "chart/slice_layout.h"
 
 // The save file: 49,160 bytes, no header. BPM whole part, BPM hundredths,
 // tail and shift + 256 as big-endian numbers (2, 1, 2, 2 bytes), then one byte
@@ -43,6 +43,6 @@ SaveFileReadResult ReadSaveFile(const std::string& fileName);
 void ProbeSaveFile(SliceEditor& editor);
 // Key T: asks, writes the layout. Does nothing without a sound.
 // A failed write shows "missった" and, on the next line, the file and the reason.
-void SaveLayout(SliceEditor& editor, EditorServices& services);
+bool SaveLayout(SliceEditor& editor, EditorServices& services);
 // Key Y: asks, reads the layout back.
 void LoadLayout(SliceEditor& editor, EditorServices& services);

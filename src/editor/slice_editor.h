@@ -7,10 +7,11 @@
 #include "editor/edit_history.h"
 #include "editor/proposals.h"
 #include "editor/cursor_playback_state.h"
-#include "editor/output_format.h"
-#include "editor/slice_layout.h"
+#include "chart/output_format.h"
+#include "chart/slice_layout.h"
 #include "editor/status_line_state.h"
 #include "editor/sound_peaks.h"
+#include "editor/stem_state.h"
 #include "editor/value_entry.h"
 #include "slicing/ticks.h"
 #include "sound/sound_clip.h"
@@ -59,6 +60,7 @@ struct SliceEditor {
   std::optional<ValueEntry> entry;        // F2 / F3 / F4: a value being typed
   bool recoveryOfferDue = false;          // a sound just opened: ask about its copy once its screen is shown
   std::optional<SliceLayout> keptLayout;  // as last saved, loaded or opened with: the end keeps a copy when it differs
+  Stems stems;                            // the other sounds of the chart (PageDown / PageUp), when several
 
   std::int32_t Bpm100() const { return layout.Bpm100(); }
   bool MarkerAt(std::int64_t tick) const { return layout.MarkerAt(tick); }

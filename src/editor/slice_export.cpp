@@ -12,6 +12,8 @@
 #include "base/terminal_text.h"
 #include "chart/duplicate_slices.h"
 #include "chart/slice_sharing.h"
+#include "editor/editor_plan.h"
+#include "editor/status_line.h"
 #include "editor/stale_slices.h"
 #include "editor/status_line.h"
 #include "slicing/slice_builder.h"
@@ -62,11 +64,6 @@ SliceOutput SliceOutputOf(const OutputSettings& output) {
   return {output.IsOgg(), output.Is44k() ? OutputRate44k : 0, output.oggQuality};
 }
 
-std::string SliceFileName(const std::string& soundPath, int number, const char* extension) {
-  // The path is joined, not formatted, so a long one is never cut short.
-  return SoundPathBase(soundPath) + FormatText("_%03d.", number) + extension;
-}
-
 std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor) {
   if (!editor.sound) return {};
   return SliceFramesOf(editor.layout.markers, editor.lengthTicks, editor.SoundTickGrid(), editor.sound->FrameCount());
@@ -81,29 +78,32 @@ std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor) {
   return own;
 }
 
-SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
+SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress) {
   SliceExportResult result;
-  if (!editor.sound) return result;
-  std::vector<SliceFrames> slices = SliceFramesOf(editor);
+  if (!sound) return result;
+  std::vector<SliceFrames> slices;
+  slices.reserve(plan.slices.size());
+  for (const PlannedSlice& slice : plan.slices) slices.push_back(slice.frames);
   result.sliceTotal = static_cast<int>(slices.size());
-  const SliceOutput output = SliceOutputOf(editor.output);
+  const SliceOutput output = SliceOutputOf(document.output);
   // WAV files at the sound's rate are the very bytes the finder reads: it
   // reads them on the way. Other files are made from those bytes, so the
   // finder runs first and only the files written are made.
-  const bool findOnTheWay = editor.shareDuplicates && output.KeepsWavBytes(editor.sound->sampleRate);
+  const bool findOnTheWay = document.shareDuplicates && output.KeepsWavBytes(sound->sampleRate);
   std::vector<std::int32_t> shares;
-  if (editor.shareDuplicates && !findOnTheWay) {
-    shares = SliceSharesOf(editor);
+  if (document.shareDuplicates && !findOnTheWay) {
+    shares = SharedSlicesOf(sound, slices, document.layout.tailMs, document.silenceDb);
     std::vector<SliceFrames> written;
     for (std::size_t k = 0; k < slices.size(); ++k)
       if (shares[k] == static_cast<std::int32_t>(k)) written.push_back(slices[k]);
     slices = std::move(written);
   }
   DuplicateFinder finder(true);
-  SliceBytesAhead bytesAhead(editor.sound, std::move(slices), editor.layout.tailMs, editor.silenceDb, 0, output);
+  SliceBytesAhead bytesAhead(std::move(sound), std::move(slices), document.layout.tailMs, document.silenceDb, 0, output);
   int made = 0;
   for (int number = 0; number < result.sliceTotal; ++number) {
-    const std::string fileName = SliceFileName(editor.sound->path, number, editor.output.Extension());
+    const std::string& fileName = plan.slices[static_cast<std::size_t>(number)].fileName;
     std::int32_t shared = shares.empty() ? number : shares[static_cast<std::size_t>(number)];
     const std::vector<std::uint8_t>* bytes = nullptr;
     int slot = -1;  // the slice's place among those made (shared ones are not)
@@ -117,7 +117,7 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
       ++result.sharedCount;
       result.slicesDone = number + 1;
       if (progress.AfterSharedSlice(result.slicesDone, result.sliceTotal,
-                                    SliceFileName(editor.sound->path, shared, editor.output.Extension()))) {
+                                    plan.slices[static_cast<std::size_t>(shared)].fileName)) {
         result.stopped = true;
         return result;
       }
@@ -135,6 +135,13 @@ SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& p
     }
   }
   return result;
+}
+
+SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
+  if (!editor.sound) return {};
+  // The files are named by their place: the numbers do not matter here.
+  const SoundDocument document = DocumentOf(editor);
+  return ExportSlices(PlanSlices(document, *editor.sound, editor.lengthTicks, 1), document, editor.sound, progress);
 }
 
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {

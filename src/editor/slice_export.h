@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/byte_file.h"
+#include "chart/slice_plan.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 #include "slicing/slice_encoding.h"
@@ -34,10 +35,6 @@ struct SliceExportResult {
   bool stopped = false;       // the progress asked to stop
 };
 
-// "<sound path without its last four characters>_NNN.wav" (or another
-// extension), numbered from 000.
-std::string SliceFileName(const std::string& soundPath, int number, const char* extension = "wav");
-
 // The slicing's form of the output setting.
 SliceOutput SliceOutputOf(const OutputSettings& output);
 
@@ -50,6 +47,12 @@ std::vector<SliceFrames> SliceFramesOf(const SliceEditor& editor);
 // sharing on (key U), else itself. Each slice keeps the number and file name
 // of its place; one that shares is only not written.
 std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor);
+
+// Every slice of the plan, in order, made from `sound` as `document` says
+// (tail, silence cut, output format, sharing), each to its file; a slice that
+// shares an earlier one's file is not written.
+SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress);
 
 // Every slice of the editor's layout, in order: a boundary at each marker from
 // tick 1 up to the sound's length or the end of the marker array, whichever

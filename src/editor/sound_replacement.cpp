@@ -7,6 +7,7 @@
 #include "editor/recovery.h"
 #include "base/format_text.h"
 #include "base/terminal_text.h"
+#include "editor/proposal_state.h"
 #include "editor/save_file.h"
 #include "editor/status_line.h"
 #include "sound/sound_loader.h"
@@ -63,7 +64,11 @@ void ReplaceSound(SliceEditor& editor, EditorServices& services, const std::stri
   // The same sound again keeps what it was last saved or opened with: its layout is still unsaved.
   const bool sameSound = editor.sound && RecoveryKey(editor.sound->path) == RecoveryKey(result.clip->path);
   if (!sameSound) KeepRecoveryCopy(editor, services, true);
+  // Nothing else keeps the old sound alive: its peak summary and onset
+  // analysis go with it (their threads end here), so one record is held.
+  editor.peaks.reset();
   editor.sound = std::make_shared<const SoundClip>(std::move(*result.clip));
+  SettleProposals(editor);
   if (result.leftOut.firstLink > 0) services.Tell(LinksLeftOutNotice(result.leftOut));
   services.soundOutput.StopPreview();
   ProbeSaveFile(editor);

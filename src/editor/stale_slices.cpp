@@ -10,6 +10,7 @@
 #include "base/format_text.h"
 #include "base/sound_path.h"
 #include "base/terminal_text.h"
+#include "chart/outcomes.h"
 
 namespace {
 
@@ -60,11 +61,10 @@ void TellExportEnd(const std::string& notice, const std::string& soundPath, int 
     services.Tell(notice);
     return;
   }
-  const std::string name = TerminalText(Utf8FromPath(PathFromUtf8(stale.front()).filename()));
-  const std::string count = FormatText("%d", static_cast<int>(stale.size()));
-  if (!services.AskDefaultNo(notice + "\n\n以前の書き出しのファイルが" + count + "個残っています（" + name +
-                    " など）。\n削除しますか？"))
-    return;
+  OutcomeFacts facts;
+  facts.name = TerminalText(Utf8FromPath(PathFromUtf8(stale.front()).filename()));
+  facts.count = static_cast<std::int32_t>(stale.size());
+  if (!services.AskDefaultNo(notice + "\n\n" + JapaneseText(Outcome::StaleSlicesRemain, facts))) return;
   int kept = 0;
   for (const std::string& file : stale) {
     RemoveFileOnly(file);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <utility>
 
+#include "editor/editor_plan.h"
+
 namespace {
 
 bool IsCursorKey(int code) { return code == key::Up || code == key::Down || code == key::Left || code == key::Right; }
@@ -57,10 +59,7 @@ bool Move(SliceEditor& editor, std::deque<EditHistory::Snapshot>& from, std::deq
 
 }  // namespace
 
-EditState EditStateOf(const SliceEditor& editor) {
-  return {editor.layout,      editor.startNumber,   editor.grid,           editor.silenceDb,
-          editor.ffNumbering, editor.output.format, editor.shareDuplicates};
-}
+EditState EditStateOf(const SliceEditor& editor) { return DocumentOf(editor); }
 
 void PutEditState(SliceEditor& editor, const EditState& state) {
   editor.layout = state.layout;
@@ -68,7 +67,7 @@ void PutEditState(SliceEditor& editor, const EditState& state) {
   editor.grid = state.grid;
   editor.silenceDb = state.silenceDb;
   editor.ffNumbering = state.ffNumbering;
-  editor.output.format = state.outputFormat;
+  editor.output = state.output;
   editor.shareDuplicates = state.shareDuplicates;
 }
 

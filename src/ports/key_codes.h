@@ -46,8 +46,10 @@ inline constexpr int Space = 0x39;
 inline constexpr int NumpadEnter = 0x9C;
 inline constexpr int RightCtrl = 0x9D;
 inline constexpr int Up = 0xC8;
+inline constexpr int PageUp = 0xC9;
 inline constexpr int Left = 0xCB;
 inline constexpr int Right = 0xCD;
 inline constexpr int Down = 0xD0;
+inline constexpr int PageDown = 0xD1;
 inline constexpr int Count = 256;
 }  // namespace key

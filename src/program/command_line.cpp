@@ -7,12 +7,14 @@
 #include <iterator>
 #include <optional>
 
+#include "chart/wav_numbering.h"
+
 namespace {
 
 constexpr const char* kKnownOptions[] = {"-h",        "--help",    "--version", "--export", "--write-demo",
                                          "--silence", "--format", "--quality", "--rate",   "--bms",
                                          "--bmson",   "--onsets", "--bpm",     "--grid",   "--midi",
-                                         "--print-markers", "--share"};
+                                         "--print-markers", "--start", "--ff", "--share"};
 
 bool IsSilenceSetting(int db) { return db == 0 || (db <= -24 && db >= -72 && db % 6 == 0); }
 
@@ -47,7 +49,8 @@ std::optional<std::string> SettleOutput(CommandLine& line, const std::string& fo
 
 bool IsExportOption(const std::string& arg) {
   return arg == "--silence" || arg == "--format" || arg == "--quality" || arg == "--rate" || arg == "--bms" ||
-         arg == "--bmson" || arg.rfind("--bmson=", 0) == 0 || arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 ||
+         arg.rfind("--bms=", 0) == 0 || arg == "--start" || arg == "--ff" || arg == "--bmson" ||
+         arg.rfind("--bmson=", 0) == 0 || arg == "--onsets" || arg.rfind("--onsets=", 0) == 0 ||
          arg == "--bpm" || arg == "--grid" || arg == "--print-markers" || arg == "--share";
 }
 
@@ -109,7 +112,8 @@ std::optional<std::optional<CommandLine>> TakeProposalOption(const std::vector<s
 
 // A known option in the wrong place, or one nobody knows.
 CommandLine MisplacedOption(const std::string& arg) {
-  if (arg.rfind("--onsets=", 0) == 0 || arg.rfind("--bmson=", 0) == 0) return Invalid(arg + " goes with --export");
+  if (arg.rfind("--onsets=", 0) == 0 || arg.rfind("--bmson=", 0) == 0 || arg.rfind("--bms=", 0) == 0)
+    return Invalid(arg + " goes with --export");
   if (std::find(std::begin(kKnownOptions), std::end(kKnownOptions), arg) == std::end(kKnownOptions))
     return Invalid("unknown option '" + arg + "'");
   if (IsExportOption(arg)) return Invalid(arg + " goes with --export");
@@ -151,8 +155,14 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
     if (std::optional<std::optional<CommandLine>> taken = TakeProposalOption(args, i, line)) return *taken;
     const std::string& arg = args[i];
     if (!IsExportOption(arg)) return MisplacedOption(arg);
-    if (arg == "--bms") {
+    if (arg == "--bms" || arg.rfind("--bms=", 0) == 0) {
       line.writeBms = true;
+      line.bmsPath = arg.size() > 6 ? arg.substr(6) : "";
+      if (arg.size() == 6) return Invalid("--bms= needs a file name");
+      return std::nullopt;
+    }
+    if (arg == "--ff") {
+      line.ffNumbering = true;
       return std::nullopt;
     }
     if (arg == "--bmson" || arg.rfind("--bmson=", 0) == 0) {
@@ -168,7 +178,11 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
     if (i + 1 >= args.size())
       return Invalid(arg == "--silence" ? "--silence needs a value in dB" : arg + " needs a value");
     const std::string& value = args[++i];
-    if (arg == "--format") {
+    if (arg == "--start") {
+      const std::optional<std::int32_t> number = StartNumberFromDigits(value);
+      if (!number) return Invalid("--start takes two base-36 digits from 01 to ZZ, not '" + value + "'");
+      line.startNumber = *number;
+    } else if (arg == "--format") {
       format = value;
     } else if (arg == "--quality") {
       double q = 0;
@@ -190,9 +204,14 @@ CommandLine ParseExport(const std::vector<std::string>& args) {
     return std::nullopt;
   };
   if (std::optional<CommandLine> refused = CollectPaths(args, 1, paths, takeOption)) return *refused;
-  if (paths.size() > 1) return Invalid("unexpected argument '" + paths[1] + "'");
-  if (paths.empty() || paths[0].empty()) return Invalid("--export needs a sound file");
+  if (paths.empty()) return Invalid("--export needs a sound file");
+  for (const std::string& path : paths)
+    if (path.empty()) return Invalid("--export needs a sound file, not an empty name");
+  // The markers listed and a MIDI file's notes belong to one sound.
+  if (paths.size() > 1 && line.printMarkers) return Invalid("--print-markers takes one sound");
+  if (paths.size() > 1 && !line.midiPath.empty()) return Invalid("--midi takes one sound");
   line.soundPath = paths[0];
+  line.soundPaths = paths;
   if (const std::optional<std::string> error = SettleOutput(line, format, rate44k, quality)) return Invalid(*error);
   return line;
 }
@@ -216,8 +235,10 @@ CommandLine ParseEditor(const std::vector<std::string>& args) {
     return NoOptions(args, i);
   };
   if (std::optional<CommandLine> refused = CollectPaths(args, 0, paths, midiOnly)) return *refused;
-  if (paths.size() > 1) return Invalid("the editor takes at most one sound file");
+  // Several sounds are the stems of one chart; an empty name is none.
   if (!paths.empty()) line.soundPath = paths[0];
+  for (const std::string& path : paths)
+    if (!path.empty()) line.soundPaths.push_back(path);
   if (!line.midiPath.empty() && line.soundPath.empty()) return Invalid("--midi needs a sound to propose markers over");
   return line;
 }
@@ -243,24 +264,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string VersionText() { return std::string("morvelanII ") + MORVELANII_VERSION + "\n"; }
 
 std::string UsageText() {
-  return "usage: morvelanii [SOUND [--midi FILE]]\n"
-         "       morvelanii --export SOUND [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100] [--bms]\n"
-         "                  [--bmson[=FILE]] [--share] [--onsets[=D]] [--midi FILE] [--bpm X] [--grid N]\n"
-         "                  [--print-markers]\n"
+  return "usage: morvelanii [SOUND [SOUND ...] [--midi FILE]]\n"
+         "       morvelanii --export SOUND [SOUND ...] [--silence DB] [--format wav|ogg] [--quality Q] [--rate 44100]\n"
+         "                  [--bms[=FILE]] [--bmson[=FILE]] [--start NN] [--ff] [--share] [--onsets[=D]] [--midi FILE]\n"
+         "                  [--bpm X] [--grid N] [--print-markers]\n"
          "       morvelanii --write-demo FILE\n"
          "       morvelanii --help | --version\n"
          "\n"
-         "  SOUND                 open the editor on a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file\n"
+         "  SOUND                 open the editor on a WAV, Ogg Vorbis, FLAC, AIFF or MP3 file;\n"
+         "                        several are the stems of one chart (PageDown / PageUp);\n"
+         "                        NAME.mvp opens the stems of a project\n"
          "  --export SOUND        write the slices of SOUND as its save file lays them out,\n"
-         "                        as the M key would, without a window\n"
+         "                        as the M key would, without a window; several sounds are the\n"
+         "                        stems of one chart, numbered on from one to the next\n"
          "  --silence DB          silence cut for --export: 0 (off) or -24, -30, ..., -72\n"
          "                        (default -48)\n"
          "  --format wav|ogg      slices as 16-bit WAV (the default) or Ogg Vorbis\n"
          "  --quality Q           Ogg Vorbis quality, -1 to 10 (default 5)\n"
          "  --rate 44100          slices resampled to 44.1 kHz (default: the sound's rate)\n"
-         "  --bms                 also write name.bms, a chart that plays the slices\n"
+         "  --bms[=FILE]          also write name.bms of the first sound (or FILE), one chart that\n"
+         "                        plays the slices of every sound\n"
          "  --bmson[=FILE]        also write name.bmson (or FILE), a bmson chart that plays the whole\n"
          "                        sound cut at its markers (no slice files needed)\n"
+         "  --start NN            the first WAV number, two base-36 digits 01 to ZZ (default 01)\n"
+         "  --ff                  FF numbering: numbers skip G to Z in their last digit\n"
          "  --share               slices that sound the same share the first one's WAV number\n"
          "                        and file: only that file is written, the chart plays it for each\n"
          "  --onsets[=D]          before --export slices, set a marker at each onset of the sound\n"

@@ -6,49 +6,38 @@
 #include "base/format_text.h"
 #include "base/terminal_text.h"
 #include "editor/midi_proposals.h"
-#include "editor/proposal_state.h"
+#include "chart/midi_use.h"
+#include "editor/proposals.h"
 #include "onsets/onset_picking.h"
 #include "onsets/spectral_flux.h"
 #include "sound/midi_file.h"
 
 namespace {
 
-std::string MidiReason(const MidiReadResult& read) {
-  switch (read.error) {
-    case MidiError::NotMidi: return "it is not a Standard MIDI File";
-    case MidiError::Truncated: return "it ends in the middle of a chunk or an event";
-    case MidiError::UnsupportedFormat: return "it is format 2 (only 0 and 1 are read)";
-    case MidiError::SmpteDivision: return "its time is in SMPTE frames, not in beats";
-    case MidiError::BadData: return "it holds data that is not valid SMF";
-    case MidiError::None: break;
-  }
-  if (TempoChanges(*read.file)) return "its tempo changes along the way";
-  if (TempoOutOfRange(*read.file))
-    return FormatText("its tempo of %.2f BPM is outside 30-999.99 BPM", FirstTempoBpm(*read.file));
-  return "it has no notes";
-}
-
-std::int32_t SetMarkers(SliceEditor& editor, const std::vector<std::int32_t>& ticks) {
+std::int32_t SetMarkers(SoundDocument& document, const std::vector<std::int32_t>& ticks) {
   std::int32_t added = 0;
   for (std::int32_t tick : ticks) {
     if (!InMarkerRange(tick)) continue;
-    added += editor.layout.markers[static_cast<std::size_t>(tick)] == 0 ? 1 : 0;
-    editor.layout.markers[static_cast<std::size_t>(tick)] = 1;
+    std::uint8_t& marker = document.layout.markers[static_cast<std::size_t>(tick)];
+    added += marker == 0 ? 1 : 0;
+    marker = 1;
   }
   return added;
 }
 
-void PlaceOnsets(SliceEditor& editor, double sensitivity, std::FILE* err) {
-  const FluxCurve curve = ComputeSpectralFlux(*editor.sound);
+void PlaceOnsets(SoundDocument& document, const SoundClip& sound, std::int32_t lengthTicks, double sensitivity,
+                 std::FILE* err) {
+  const FluxCurve curve = ComputeSpectralFlux(sound);
   if (sensitivity <= 0) sensitivity = AutoDelta(curve, 1.0);
   const std::vector<std::int64_t> onsets = PickOnsets(curve, sensitivity);
-  const ProposedTicks snapped = SnapOnsets(onsets, editor.SoundTickGrid(), editor.grid, editor.lengthTicks);
-  const std::int32_t added = SetMarkers(editor, snapped.ticks);
+  const TickGrid grid{document.layout.Bpm100(), document.layout.shift, sound.sampleRate};
+  const ProposedTicks snapped = SnapOnsets(onsets, grid, document.grid, lengthTicks);
+  const std::int32_t added = SetMarkers(document, snapped.ticks);
   std::fprintf(err, "morvelanii: %zu onsets at sensitivity %.3f, on %zu grid lines of 1/%d (%d merged), %d new markers\n",
-               onsets.size(), sensitivity, snapped.ticks.size(), editor.grid, snapped.merged, added);
+               onsets.size(), sensitivity, snapped.ticks.size(), document.grid, snapped.merged, added);
 }
 
-bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err) {
+bool PlaceMidiNotes(SoundDocument& document, std::int32_t lengthTicks, const std::string& path, std::FILE* err) {
   const BytesRead file = ReadWholeFile(path, MidiFileCap);
   if (!file.result.Ok()) {
     const std::string reason =
@@ -57,29 +46,32 @@ bool PlaceMidiNotes(SliceEditor& editor, const std::string& path, std::FILE* err
     return false;
   }
   const MidiReadResult read = ParseMidiFile(file.bytes);
-  std::string why;
-  if (!ProposeMidiNotes(editor, read, why)) {
-    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(), MidiReason(read).c_str());
+  if (const std::optional<OutcomeReport> refusal = MidiRefusalOf(read)) {
+    std::fprintf(err, "morvelanii: cannot use the MIDI file %s: %s\n", TerminalText(path).c_str(),
+                 EnglishText(refusal->outcome, refusal->facts).c_str());
     return false;
   }
-  SettleProposals(editor);
-  const std::int32_t added = SetMarkers(editor, editor.proposals.ticks);
+  std::vector<std::int32_t> ticks;
+  for (const MidiTrackTicks& track : MidiTrackTicksOf(*read.file))
+    ticks.insert(ticks.end(), track.ticks.begin(), track.ticks.end());
+  const ProposedTicks notes = MergeTicks(std::move(ticks), lengthTicks);
+  const std::int32_t added = SetMarkers(document, notes.ticks);
   std::fprintf(err, "morvelanii: %zu notes on %zu ticks from %s, %d new markers\n",
-               editor.proposals.ticks.size() + static_cast<std::size_t>(editor.proposals.merged),
-               editor.proposals.ticks.size(), TerminalText(path).c_str(), added);
+               notes.ticks.size() + static_cast<std::size_t>(notes.merged), notes.ticks.size(),
+               TerminalText(path).c_str(), added);
   const std::int32_t tempo = FirstTempoBpm100(*read.file);
-  if (tempo != 0 && tempo != editor.Bpm100())
+  const std::int32_t bpm100 = document.layout.Bpm100();
+  if (tempo != 0 && tempo != bpm100)
     std::fprintf(err, "morvelanii: the MIDI file's tempo is %d.%02d BPM; the markers follow %d.%02d (--bpm sets it)\n",
-                 tempo / 100, tempo % 100, editor.Bpm100() / 100, editor.Bpm100() % 100);
-  editor.proposals = Proposals{};
+                 tempo / 100, tempo % 100, bpm100 / 100, bpm100 % 100);
   return true;
 }
 
 }  // namespace
 
-bool PlaceCommandLineProposals(SliceEditor& editor, const CommandLine& line, std::FILE* err) {
-  if (!editor.sound) return false;
-  if (line.onsetSensitivity >= 0) PlaceOnsets(editor, line.onsetSensitivity, err);
-  if (!line.midiPath.empty() && !PlaceMidiNotes(editor, line.midiPath, err)) return false;
+bool PlaceCommandLineMarkers(SoundDocument& document, const SoundClip& sound, std::int32_t lengthTicks,
+                             const CommandLine& line, std::FILE* err) {
+  if (line.onsetSensitivity >= 0) PlaceOnsets(document, sound, lengthTicks, line.onsetSensitivity, err);
+  if (!line.midiPath.empty() && !PlaceMidiNotes(document, lengthTicks, line.midiPath, err)) return false;
   return true;
 }

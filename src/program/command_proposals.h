@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdio>
 
-#include "editor/slice_editor.h"
+#include "chart/sound_document.h"
 #include "program/command_line.h"
+#include "sound/sound_clip.h"
 
-// --onsets and --midi of the headless export: sets a marker at every onset
-// (snapped to the editor's grid) and at every note. Says what it placed on
-// `err`; false (with the reason on `err`) when the MIDI file cannot be used.
-bool PlaceCommandLineProposals(SliceEditor& editor, const CommandLine& line, std::FILE* err);
+// --onsets and --midi of the headless export: sets a marker of the document
+// at every onset of `sound` (snapped to the document's grid) and at every
+// note, below `lengthTicks`. Says what it placed on `err`; false (with the
+// reason on `err`) when the MIDI file cannot be used.
+bool PlaceCommandLineMarkers(SoundDocument& document, const SoundClip& sound, std::int32_t lengthTicks,
+                             const CommandLine& line, std::FILE* err);

@@ -1,6 +1,8 @@
 #include "program/export_command.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,13 +13,14 @@
 #include "base/shift_jis.h"
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
+#include "chart/chart_paths.h"
+#include "chart/stems.h"
 #include "editor/bms_export.h"
 #include "editor/bmson_export.h"
 #include "editor/save_file.h"
 #include "editor/slice_export.h"
 #include "editor/stale_slices.h"
 #include "program/command_proposals.h"
-#include "program/frame_loop.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -98,23 +101,15 @@ class TerminalProgress : public SliceExportProgress {
   std::FILE* err_;
 };
 
-std::string CharacterText(char32_t character) {
-  return FormatText("U+%04X", static_cast<unsigned>(character));
-}
-
 std::string BmsReason(const BmsWriteResult& written) {
-  const BmsNameCheck& names = written.names;
   switch (written.error) {
-    case BmsWriteError::NumbersTooHigh: return "its WAV numbers pass zz (3843), the highest that base 62 spells";
-    case BmsWriteError::NotShiftJis: return "the sound's name has a character Shift_JIS cannot write";
+    case BmsWriteError::NumbersTooHigh: return EnglishText(Outcome::NumbersPastBase62, {});
+    case BmsWriteError::NotShiftJis: return EnglishText(Outcome::NameWithoutShiftJisCode, {});
     case BmsWriteError::ControlCharacter:
-      return "the name " + TerminalText(names.name) + " holds a control character (" + CharacterText(names.character) +
-             ") that would start lines of its own";
     case BmsWriteError::NameNotKept: {
-      const std::string standIn = ShiftJisStandIn(names.character);
-      return "in the file name " + TerminalText(names.name) + ", " + Utf8Of(names.character) + " (" +
-             CharacterText(names.character) + ") is read as another character in Shift_JIS, so its notes would play nothing" +
-             (standIn.empty() ? std::string() : "; rename it to " + standIn);
+      const std::optional<OutcomeReport> refusal = BmsNameOutcome(written.names);
+      if (refusal) return EnglishText(refusal->outcome, refusal->facts);
+      break;
     }
     case BmsWriteError::CannotWrite: return written.reason;
     case BmsWriteError::None: break;
@@ -122,12 +117,11 @@ std::string BmsReason(const BmsWriteResult& written) {
   return "it cannot be written";
 }
 
-// The chart beside the slices, without questions: base 62 when the numbers
-// need it, an existing chart replaced. False when it was not written.
-bool WriteChart(const SliceEditor& editor, const std::vector<std::int32_t>& shares, std::FILE* err) {
-  BmsChart chart = ChartOf(editor, &shares);
+// The chart of every sound's slices, without questions: base 62 when the
+// numbers need it, an existing chart replaced. False when it was not written.
+bool WriteChart(const std::vector<SlicePlan>& plans, const std::string& fileName, std::FILE* err) {
+  BmsChart chart = ChartOfPlans(plans, fileName);
   chart.base62 = NeedsBase62(chart);
-  const std::string fileName = BmsFileName(editor.sound->path);
   const BmsWriteResult written = WriteBmsChart(chart, fileName);
   if (written.error != BmsWriteError::None) {
     const std::string reason = BmsReason(written);
@@ -135,15 +129,20 @@ bool WriteChart(const SliceEditor& editor, const std::vector<std::int32_t>& shar
     return false;
   }
   std::fprintf(err, "morvelanii: wrote %s%s\n", TerminalText(fileName).c_str(),
-               chart.base62 ? " (#BASE 62: its WAV numbers pass ZZ)" : "");
+               chart.base62 ? (" (" + EnglishText(Outcome::NumbersPastZz, {}) + ")").c_str() : "");
   return true;
 }
 
-// The bmson of the whole sound, to `fileName` (empty: beside the sound).
-// False when it was not written.
-bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err) {
-  if (fileName.empty()) fileName = BmsonFileName(editor.sound->path);
-  const BmsonWriteResult written = WriteBmsonChart(BmsonContentOf(editor, fileName), fileName);
+// The bmson of the whole sounds, one sound channel each. False when it was not written.
+bool WriteBmson(const std::vector<SlicePlan>& plans, const std::string& fileName, std::FILE* err) {
+  ChartContent chart;
+  chart.bpm100 = plans.front().bpm100;
+  chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
+  for (const SlicePlan& plan : plans) {
+    chart.lengthTicks = std::max(chart.lengthTicks, plan.lengthTicks);
+    chart.stems.push_back(WholeSoundStemOf(plan, fileName));
+  }
+  const BmsonWriteResult written = WriteBmsonChart(chart, fileName);
   const std::string shown = TerminalText(fileName);
   switch (written.error) {
     case BmsonWriteError::None:
@@ -159,11 +158,14 @@ bool WriteBmson(const SliceEditor& editor, std::string fileName, std::FILE* err)
   return false;
 }
 
-void TellStaleFiles(const SliceEditor& editor, int sliceCount, std::FILE* err) {
-  const std::vector<std::string> stale = StaleSliceFiles(editor.sound->path, sliceCount, editor.output.Extension());
+void TellStaleFiles(const SlicePlan& plan, const SoundDocument& document, std::FILE* err) {
+  const std::vector<std::string> stale =
+      StaleSliceFiles(plan.soundPath, static_cast<int>(plan.slices.size()), document.output.Extension());
   if (stale.empty()) return;
-  std::fprintf(err, "morvelanii: %zu files of an earlier export remain (not deleted), the first %s\n",
-               stale.size(), TerminalText(stale.front()).c_str());
+  OutcomeFacts facts;
+  facts.count = static_cast<std::int32_t>(stale.size());
+  facts.name = TerminalText(stale.front());
+  std::fprintf(err, "morvelanii: %s\n", EnglishText(Outcome::StaleSlicesRemain, facts).c_str());
 }
 
 // A chained file read only in part: the export still runs, on what was read.
@@ -175,6 +177,47 @@ std::string LinksLeftOutText(const LinksLeftOut& leftOut) {
   return text + ") differ in rate or channels from the first and were left out";
 }
 
+// A sound opened and its save file read, not yet decoded.
+struct OpenedStem {
+  std::string path;
+  OpenedSound sound;
+  std::optional<SliceLayout> layout;
+};
+
+// The folders written into, each locked once: a second export into one of
+// them waits for the first, so that the files are all of one run; the locks
+// are held until the charts are written too.
+class FolderHold {
+ public:
+  explicit FolderHold(FolderLocks* locks, std::FILE* err) : locks_(locks), err_(err) {}
+  void Take(const std::string& soundPath) {
+    const std::string folder = SoundFolder(soundPath);
+    if (locks_ == nullptr || std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return;
+    std::unique_ptr<FolderLocks::Held> lock = locks_->Lock(folder, false);
+    if (!lock) {
+      std::fprintf(err_, "morvelanii: waiting for another export writing into %s\n",
+                   folder.empty() ? "." : TerminalText(folder).c_str());
+      lock = locks_->Lock(folder, true);
+    }
+    folders_.push_back(folder);
+    held_.push_back(std::move(lock));
+  }
+
+ private:
+  FolderLocks* locks_;
+  std::FILE* err_;
+  std::vector<std::string> folders_;
+  std::vector<std::unique_ptr<FolderLocks::Held>> held_;
+};
+
+struct ExportTotals {
+  int slices = 0;
+  int shared = 0;  // slices that play an earlier slice's file
+  int failed = 0;
+  std::string firstFailed;
+  std::string firstReason;
+};
+
 }  // namespace
 
 std::string UnopenableSoundLine(const std::string& path) {
@@ -183,77 +226,90 @@ std::string UnopenableSoundLine(const std::string& path) {
 }
 
 int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, FolderLocks* locks) {
-  // The sound is opened, then the save file read, and only then is the sound
-  // decoded: a missing or short save file is refused at once. With markers
-  // to place from the sound or a MIDI file the save file may be missing: the
-  // layout then starts from the editor's defaults.
-  OpenedSound sound = OpenSound(line.soundPath);
-  if (!sound.file) return RefuseSound(line.soundPath, sound.refusal, err);
+  // Every sound is opened and its save file read before any is decoded: a
+  // missing or short save file is refused at once. With markers to place
+  // from the sound or a MIDI file the save file may be missing: the layout
+  // then starts from the editor's defaults.
+  const std::vector<std::string> paths = line.soundPaths.empty() ? std::vector<std::string>{line.soundPath} : line.soundPaths;
   const bool placesMarkers = line.onsetSensitivity >= 0 || !line.midiPath.empty();
-  const std::string saveFile = SaveFileName(line.soundPath);
-  const SaveFileReadResult saved = ReadSaveFile(saveFile);
-  const bool missing = saved.error != SaveFileError::TooShort && saved.file.error == std::errc::no_such_file_or_directory;
-  if (!saved.layout && !(placesMarkers && missing)) {
-    TellSaveFileRefusal(saveFile, saved, err);
-    return ExitUnusableInput;
-  }
-
-  SoundLoadResult loaded = LoadSound(std::move(sound));
-  if (!loaded.clip) return RefuseSound(line.soundPath, loaded, err);
-  if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
-
-  // The editor as M would find it: the layout loaded, then settled as a
-  // frame with no keys settles it (the BPM normalised, the length derived,
-  // marker 0 set), without a screen to draw.
-  SliceEditor editor;
-  editor.sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
-  editor.silenceDb = line.silenceDb;
-  editor.output = line.output;
-  editor.grid = line.grid;
-  editor.shareDuplicates = line.shareDuplicates;
-  if (saved.layout) editor.layout = *saved.layout;
-  if (line.bpm100 > 0) {
-    editor.layout.bpmWhole = line.bpm100 / 100;
-    editor.layout.bpmHundredths = line.bpm100 % 100;
-  }
-  SettleWithoutWindow(editor);
-  if (placesMarkers) {
-    if (!PlaceCommandLineProposals(editor, line, err)) return ExitUnusableInput;
-    SettleWithoutWindow(editor);
-  }
-
-  if (line.printMarkers) {
-    for (std::int32_t tick = 0; tick <= MarkerEnd; ++tick)
-      if (editor.MarkerAt(tick)) std::fprintf(out, "%d\n", tick);
-    return ExitAllWritten;
-  }
-
-  // A second export into the folder waits for the first, so that the files
-  // are all of one run; the lock is held until the chart is written too.
-  std::unique_ptr<FolderLocks::Held> lock;
-  if (locks != nullptr) {
-    const std::string folder = SoundFolder(line.soundPath);
-    if (!(lock = locks->Lock(folder, false))) {
-      std::fprintf(err, "morvelanii: waiting for another export writing into %s\n",
-                   folder.empty() ? "." : TerminalText(folder).c_str());
-      lock = locks->Lock(folder, true);
+  std::vector<OpenedStem> opened;
+  for (const std::string& path : paths) {
+    OpenedSound sound = OpenSound(path);
+    if (!sound.file) return RefuseSound(path, sound.refusal, err);
+    const std::string saveFile = SaveFileName(path);
+    const SaveFileReadResult saved = ReadSaveFile(saveFile);
+    const bool missing = saved.error != SaveFileError::TooShort && saved.file.error == std::errc::no_such_file_or_directory;
+    if (!saved.layout && !(placesMarkers && missing)) {
+      TellSaveFileRefusal(saveFile, saved, err);
+      return ExitUnusableInput;
     }
+    opened.push_back({path, std::move(sound), saved.layout});
   }
+
+  // One sound at a time: decoded, settled as a frame settles the editor
+  // (the BPM in its bounds, the length derived, marker 0 set), planned with
+  // its numbers on from the sound before, written, and let go before the
+  // next is decoded. The plans are all the charts need.
+  std::vector<SlicePlan> plans;
+  FolderHold folders(locks, err);
+  ExportTotals totals;
   TerminalProgress progress(err);
-  const SliceExportResult result = ExportSlices(editor, progress);
-  TellStaleFiles(editor, result.sliceTotal, err);
-  const bool bmsWritten = !line.writeBms || WriteChart(editor, result.shares, err);
-  const bool bmsonWritten = !line.writeBmson || WriteBmson(editor, line.bmsonPath, err);
+  for (OpenedStem& stem : opened) {
+    SoundLoadResult loaded = LoadSound(std::move(stem.sound));
+    if (!loaded.clip) return RefuseSound(stem.path, loaded, err);
+    if (loaded.leftOut.firstLink > 0) std::fprintf(err, "morvelanii: %s\n", LinksLeftOutText(loaded.leftOut).c_str());
+    auto sound = std::make_shared<const SoundClip>(std::move(*loaded.clip));
+
+    SoundDocument document;
+    document.silenceDb = line.silenceDb;
+    document.output = line.output;
+    document.grid = line.grid;
+    document.ffNumbering = line.ffNumbering;
+    document.shareDuplicates = line.shareDuplicates;
+    if (line.startNumber > 0) document.startNumber = line.startNumber;
+    if (stem.layout) document.layout = *stem.layout;
+    if (line.bpm100 > 0) {
+      document.layout.bpmWhole = line.bpm100 / 100;
+      document.layout.bpmHundredths = line.bpm100 % 100;
+    }
+    const std::int32_t lengthTicks = SettleDocument(document, *sound);
+    if (placesMarkers && !PlaceCommandLineMarkers(document, *sound, lengthTicks, line, err)) return ExitUnusableInput;
+
+    if (line.printMarkers) {
+      for (std::int32_t tick = 0; tick <= MarkerEnd; ++tick)
+        if (document.layout.MarkerAt(tick)) std::fprintf(out, "%d\n", tick);
+      return ExitAllWritten;
+    }
+
+    SlicePlan plan = PlanSlices(document, *sound, lengthTicks, FirstNumberOf(document, plans.empty() ? nullptr : &plans.back()));
+    folders.Take(stem.path);
+    const SliceExportResult result = ExportSlices(plan, document, std::move(sound), progress);
+    ShareSlices(plan, result.shares);  // what the export found, so the charts need not find it again
+    TellStaleFiles(plan, document, err);
+    totals.slices += result.sliceTotal;
+    totals.shared += result.sharedCount;
+    if (result.failedCount > 0 && totals.failed == 0) {
+      totals.firstFailed = result.firstFailed;
+      totals.firstReason = result.firstReason;
+    }
+    totals.failed += result.failedCount;
+    plans.push_back(std::move(plan));
+  }
+
+  const std::string bmsFile = line.bmsPath.empty() ? BmsFileName(paths.front()) : line.bmsPath;
+  const std::string bmsonFile = line.bmsonPath.empty() ? BmsonFileName(paths.front()) : line.bmsonPath;
+  const bool bmsWritten = !line.writeBms || WriteChart(plans, bmsFile, err);
+  const bool bmsonWritten = !line.writeBmson || WriteBmson(plans, bmsonFile, err);
   const bool chartWritten = bmsWritten && bmsonWritten;
-  if (result.failedCount > 0) {
-    std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", result.failedCount,
-                 result.sliceTotal, TerminalText(result.firstFailed).c_str(), result.firstReason.c_str());
+  if (totals.failed > 0) {
+    std::fprintf(err, "morvelanii: %d of %d files could not be written, the first %s: %s\n", totals.failed,
+                 totals.slices, TerminalText(totals.firstFailed).c_str(), totals.firstReason.c_str());
     return ExitSomeNotWritten;
   }
   if (line.shareDuplicates)
-    std::fprintf(err, "morvelanii: %d slices, %d files written (%d share a file)\n", result.sliceTotal,
-                 result.sliceTotal - result.sharedCount, result.sharedCount);
+    std::fprintf(err, "morvelanii: %d slices, %d files written (%d share a file)\n", totals.slices,
+                 totals.slices - totals.shared, totals.shared);
   else
-    std::fprintf(err, "morvelanii: %d slices written\n", result.sliceTotal);
+    std::fprintf(err, "morvelanii: %d slices written\n", totals.slices);
   return chartWritten ? ExitAllWritten : ExitSomeNotWritten;
 }

@@ -1,9 +1,12 @@
 #include "program/frame_loop.h"
 
+#include <array>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "chart/project_file.h"
 #include "editor/cursor_playback.h"
 #include "editor/frame_state.h"
 #include "editor/key_commands.h"
@@ -13,6 +16,7 @@
 #include "editor/recovery.h"
 #include "editor/sound_peaks.h"
 #include "editor/sound_replacement.h"
+#include "editor/stems.h"
 #include "editor/undo.h"
 #include "editor/status_line.h"
 #include "program/export_progress_screen.h"
@@ -21,18 +25,35 @@
 
 namespace {
 
-// Of several files dropped together only the first is loaded; the other
-// slots are never looked at.
+// The files of one drop (or the command line's sounds), from slot 0 to the
+// first empty slot; every slot is emptied, so a later, smaller drop is not
+// read with the rest of this one. A MIDI file first is proposed over the
+// sound on screen; several sounds are the stems of one chart (MIDI files
+// among them are passed over); a project file opens its stems.
 void TakeDroppedSound(SliceEditor& editor, PlatformServices& platform) {
-  std::string& slot = platform.droppedPaths.slots[0];
-  if (slot.empty()) return;
-  const std::string path = std::move(slot);
-  slot.clear();
-  if (FileStartsAsMidi(path)) {
-    TakeDroppedMidi(editor, platform.editorServices, path);
+  std::array<std::string, DroppedPathTable::SlotCount>& slots = platform.droppedPaths.slots;
+  if (slots[0].empty()) return;
+  std::vector<std::string> paths;
+  for (std::string& slot : slots) {
+    if (slot.empty()) break;
+    paths.push_back(std::move(slot));
+  }
+  platform.droppedPaths.Clear();
+  EditorServices& services = platform.editorServices;
+  if (FileStartsAsMidi(paths.front())) {
+    TakeDroppedMidi(editor, services, paths.front());
     return;
   }
-  ReplaceSound(editor, platform.editorServices, path);
+  if (paths.size() > 1) {
+    std::erase_if(paths, [](const std::string& path) { return FileStartsAsMidi(path); });
+    OpenStems(editor, services, paths);
+  } else if (IsProjectFileName(paths.front())) {
+    OpenProjectFile(editor, services, paths.front());
+  } else if (editor.stems.Open()) {
+    TakeSoundBesideStems(editor, services, paths.front());
+  } else {
+    ReplaceSound(editor, services, paths.front());
+  }
 }
 
 // The command line's MIDI file, in the frame that takes its sound (or the first).
@@ -101,6 +122,8 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
     return false;
 
   const EditState before = EditStateOf(editor);
+  const std::int32_t stemBefore = editor.stems.current;
+  const std::int32_t stemsBefore = editor.stems.Count();
   EditorServices& services = platform.editorServices;
   WithinMemory(editor, services, [&] { TakeDroppedSound(editor, platform); });
   WithinMemory(editor, services, [&] { TakeStartMidi(editor, platform); });
@@ -110,7 +133,8 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform) {
   WithinMemory(editor, services, [&] { exportSawQuit = ApplyKeys(editor, platform); });
   SettleFrameState(editor);
   SettleProposals(editor);
-  RecordEditStep(editor, before, keyboard);
+  // Another stem on screen has a history of its own: the change is no step of it.
+  if (editor.stems.current == stemBefore && editor.stems.Count() == stemsBefore) RecordEditStep(editor, before, keyboard);
   AgeStatusLine(editor, platform.editorServices.NowMs());
 
   DrawAndPresent(editor, platform);
@@ -144,5 +168,6 @@ void RunEditor(PlatformServices& platform) {
 }
 
 void EndEditor(const SliceEditor& editor, PlatformServices& platform) {
+  KeepShelvedRecoveryCopies(editor, platform.editorServices, false);
   KeepRecoveryCopy(editor, platform.editorServices, false);
 }

@@ -20,8 +20,9 @@ bool RunFrame(SliceEditor& editor, PlatformServices& platform);
 
 // What a frame does to the editor with no key down, no window and no sound
 // device, without drawing: the BPM normalised, the length derived, the
-// cursor clamped, marker 0 set and the proposals settled. The headless
-// commands build the editor M would export from with it.
+// cursor clamped, marker 0 set and the proposals settled. (The headless
+// export settles a document alone, SettleDocument, the same way: a test
+// holds the two together.)
 void SettleWithoutWindow(SliceEditor& editor);
 
 // Hands the finished frame to the presenter, sleeps 1 ms and begins the next.

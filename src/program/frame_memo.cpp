@@ -6,6 +6,9 @@ FrameMemo::Key FrameMemo::KeyOf(const SliceEditor& editor, std::int32_t frameCou
 }
 
 bool FrameMemo::PresentKept(const SliceEditor& editor, Key key, Presenter& presenter) {
+  // A kept editor of another sound would keep that sound alive.
+  for (Kept& other : kept_)
+    if (other.editor && other.editor->sound != editor.sound) other.editor.reset();
   Kept& kept = kept_[static_cast<std::size_t>(key.phase)];
   if (!kept.editor || kept.peaksReady != key.peaksReady || !(*kept.editor == editor)) return false;
   const std::uint32_t* pixels = kept.picture.pixels.data();

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/format_text.h"
-#include "editor/output_format.h"
+#include "chart/output_format.h"
 #include "screen/screen_texts.h"
 
 namespace {
@@ -96,7 +96,7 @@ HelpPageText HelpPage(const SliceEditor& editor) {
       "[V] クリップ書き出し　[B] 読み込み",
       "[T] ファイル書き出し　[Y] 読み込み",
       "[Esc] 終了（未保存の配置は復元用に残ります）",
-      "[F1] この一覧",
+      "[F1] この一覧　[PgDn][PgUp] ステム切替",
   };
   return page;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/format_text.h"
 #include "base/terminal_text.h"
 #include "screen/proposal_texts.h"
 #include "screen/column_waveform.h"
@@ -38,6 +39,7 @@ constexpr std::uint32_t EndColour = 0xFF00FF00u;
 constexpr std::uint32_t CursorColour = 0xFFFF00FFu;
 constexpr std::uint32_t ProposalColour = 0xFF007878u;  // a dim cyan, beside the markers' cyan
 constexpr int ProposalWidth = 10;                        // at the right of the column
+constexpr int StemGap = 8;                               // between the path and "2/5"
 
 // Channels and bits divide the format line and the waveform: a record without
 // them is not drawn at all.
@@ -46,7 +48,14 @@ bool Drawable(const SoundClip* sound) { return sound && sound->channels > 0 && s
 void DrawSoundInformation(ScreenRenderer& renderer, const SliceEditor& editor) {
   const SoundClip& sound = *editor.sound;
   // A line end in the file name would draw over the format line: spelled out.
-  renderer.DrawString(TextX, 4, FitPathToWidth(renderer.Glyphs(), TerminalText(sound.path), Framebuffer::Width - TextX));
+  // With stems, which of them this is, right after the path.
+  const std::string stem =
+      editor.stems.Open() ? FormatText("%d/%d", editor.stems.current + 1, editor.stems.Count()) : std::string();
+  const int stemRoom = stem.empty() ? 0 : renderer.TextWidth(stem) + StemGap;
+  const std::string path = FitPathToWidth(renderer.Glyphs(), TerminalText(sound.path), Framebuffer::Width - TextX - stemRoom);
+  renderer.DrawString(TextX, 4, path);
+  if (!stem.empty())
+    renderer.DrawString(std::min(TextX + renderer.TextWidth(path), Framebuffer::Width - stemRoom) + StemGap, 4, stem);
   renderer.DrawString(TextX, 22, SoundFormatLine(sound));
   renderer.DrawString(TextX, 40, SavedDataLine(editor.savedDataExists));
   renderer.DrawString(AreaLeft, 58, PageLine(editor.cursor, editor.grid));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The charts the program writes, read back by the parsers of a web BMS
 # player (npm packages pinned in package-lock.json, installed with npm ci
-# into WORK/modules once per lock): the chart writers' cases and two exports
-# of the real program.
+# into WORK/modules once per lock): the chart writers' cases and three exports
+# of the real program (one of two stems into one chart).
 # Usage: run_chart_readers.sh NODE NPM PROGRAM CHART_CASES WORK
 set -euo pipefail
 node=$1 npm=$2 program=$3 chart_cases=$4 work=$5
@@ -60,5 +60,41 @@ export_case() {
 }
 export_case demo demo 137.5 wav
 export_case japanese "ドラム ループ" 90 ogg --format ogg --grid 48
+
+# Two stems into one chart (the demo loop twice, so that their notes share
+# every tick): the second's numbers continue after the first's.
+stems_case() {
+  local folder="$work/cases/stems" bpm=128
+  mkdir -p "$folder"
+  "$program" --write-demo "$folder/drums.wav"
+  "$program" --write-demo "$folder/bass.wav"
+  "$program" --export "$folder/drums.wav" --onsets --bpm $bpm --print-markers >"$folder/markers.txt" 2>/dev/null
+  "$program" --export "$folder/drums.wav" "$folder/bass.wav" --onsets --bpm $bpm --bms --bmson >/dev/null \
+    2>"$folder/export.log" || {
+    cat "$folder/export.log"
+    return 1
+  }
+  local count
+  count=$(wc -l <"$folder/markers.txt")
+  {
+    echo "bpm $bpm"
+    echo "bms drums.bms"
+    local stem=0
+    for sound in drums bass; do
+      local k=0
+      while read -r tick; do
+        printf 'note %d %d %s_%03d.wav\n' "$tick" $((stem * count + k + 1)) "$sound" "$k"
+        k=$((k + 1))
+      done <"$folder/markers.txt"
+      stem=$((stem + 1))
+    done
+    echo "bmson drums.bmson"
+    for sound in drums bass; do
+      echo "stem 4 $sound.wav"
+      sed 's/^/mark /' "$folder/markers.txt"
+    done
+  } >"$folder/expected.txt"
+}
+stems_case
 
 "$node" "$here/read_charts.js" "$work/modules/node_modules" "$work/cases"/*/

@@ -18,8 +18,8 @@ from e2e_harness import (BOX_TITLE_RGB, Desktop, Failure, Program, check, wait_f
 HEADER = b"BMSE ClipBoard Object Data Format\r\n"
 
 
-def object_data(positions):
-    return HEADER + b"".join(b"101%08d%d\r\n" % (p, n) for n, p in enumerate(positions, start=1))
+def object_data(positions, first=1):
+    return HEADER + b"".join(b"101%08d%d\r\n" % (p, n) for n, p in enumerate(positions, start=first))
 
 
 def save_bytes(markers, bpm=120, tail=40, shift=-4):
@@ -197,14 +197,18 @@ def drop_file(d, tools):
 
     drag = d.run([tools.window_tool, "drop", str(window), dropped, other])
     check(drag.returncode == 0, "the drag failed: " + drag.stderr.decode())
-    # The first file of the drop is the sound now: T saves beside it.
+    # The two files of the drop are the stems of one chart, the first on
+    # screen: T saves beside it and keeps the stems in a project file.
     program.keys("t")
     program.answer("y")
-    wait_for(lambda: os.path.exists(os.path.join(d.work, "dropped here", "ドロップ sound.mvl")),
-             "the save file beside the dropped sound")
+    project = os.path.join(d.work, "dropped here", "ドロップ sound.mvp")
+    wait_for(lambda: os.path.exists(project), "the project file beside the first stem")
+    check(os.path.exists(os.path.join(d.work, "dropped here", "ドロップ sound.mvl")), "no save file beside the first stem")
+    check(read_file(project).decode("utf-8") == "ドロップ sound.wav\nsecond of the drop.wav\n",
+          "the project file does not name the stems in order: " + repr(read_file(project)))
     check(not os.path.exists(os.path.join(d.work, "first.mvl")), "saved beside the old sound")
     check(not os.path.exists(os.path.join(d.work, "dropped here", "second of the drop.mvl")),
-          "the second file of the drop was loaded")
+          "the second stem was saved though not on screen")
     d.screenshot("after_drop")
 
     # Paths are kept whole, however long.
@@ -213,10 +217,45 @@ def drop_file(d, tools):
     write_wav(deep, seconds=2.0)
     drag = d.run([tools.window_tool, "drop", str(window), deep])
     check(drag.returncode == 0, "the second drag failed: " + drag.stderr.decode())
+    program.answer("n")  # not a third stem: the sound alone
     program.keys("t")
     program.answer("y")
     wait_for(lambda: os.path.exists(deep[:-4] + ".mvl"), "the save file beside the sound with the long path")
 
+    program.keys("Escape")
+    check(program.wait_exit() == 0, "Esc: exit code not 0")
+
+
+def stems_on_the_command_line(d, tools):
+    # Two sounds are two stems: the first on screen with "1/2" after its path.
+    write_wav(os.path.join(d.work, "drums.wav"))
+    write_wav(os.path.join(d.work, "bass.wav"), seconds=4.0)
+    subprocess.run([tools.expected_frames, os.path.join(d.work, "drums.wav"), os.path.join(d.work, "bass.wav"),
+                    os.path.join(d.work, "expected_")], check=True, timeout=60)
+    expected = [read_file(p) for p in sorted(glob.glob(os.path.join(d.work, "expected_*.rgb")))]
+    program = d.start_program(["drums.wav", "bass.wav"], cwd=d.work)
+    program.wait_window()
+    wait_for(lambda: d.screenshot("first_stem") in expected, "the first stem's screen as the renderer draws it")
+
+    # The second stem: its one slice numbered after the first stem's.
+    program.keys("Next")
+    program.keys("v")
+    program.answer("y")
+    wait_for(lambda: d.clipboard() == object_data([0], first=2), "the second stem's note numbered 2 on the clipboard")
+    d.screenshot("second_stem")
+    check(d.screenshot() not in expected, "the screen did not change to the second stem")
+
+    # T saves the stem on screen and keeps both in the project file.
+    program.keys("t")
+    program.answer("y")
+    project = os.path.join(d.work, "drums.mvp")
+    wait_for(lambda: os.path.exists(project), "the project file beside the first stem")
+    check(os.path.exists(os.path.join(d.work, "bass.mvl")), "the second stem was not saved")
+    check(not os.path.exists(os.path.join(d.work, "drums.mvl")), "the first stem was saved though not on screen")
+    check(read_file(project) == b"drums.wav\nbass.wav\n", "the project file: " + repr(read_file(project)))
+
+    program.keys("Prior")
+    wait_for(lambda: d.screenshot() in expected, "the first stem's screen again")
     program.keys("Escape")
     check(program.wait_exit() == 0, "Esc: exit code not 0")
 
@@ -689,7 +728,7 @@ CASES = {f.__name__: f for f in (start_window, markers_save_load, clipboard_roun
                                  missing_font_notice, ctrl_keys_and_mouse_buttons, scaled_window,
                                  proposals_undo_recovery, failed_loads_change_nothing,
                                  signals_keep_the_recovery_copy, cache_disk_full_or_read_only, resize_storm,
-                                 unreachable_editor)}
+                                 unreachable_editor, stems_on_the_command_line)}
 
 
 def main():

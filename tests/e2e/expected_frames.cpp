@@ -1,7 +1,8 @@
-// Renders what the editor's window must show after it opened SOUND, with the
-// real renderer and font but no window: one raw RGB file per distinct frame
-// (the cursor blinks), named OUT_PREFIX0.rgb, OUT_PREFIX1.rgb, ...
-//   expected_frames SOUND OUT_PREFIX
+// Renders what the editor's window must show after it opened SOUND (several:
+// the stems of one chart, the first on screen), with the real renderer and
+// font but no window: one raw RGB file per distinct frame (the cursor
+// blinks), named OUT_PREFIX0.rgb, OUT_PREFIX1.rgb, ...
+//   expected_frames SOUND [SOUND ...] OUT_PREFIX
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,10 +14,11 @@
 #include "support/scripted_ports.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: expected_frames SOUND OUT_PREFIX\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: expected_frames SOUND [SOUND ...] OUT_PREFIX\n");
     return 2;
   }
+  const char* prefix = argv[argc - 1];
   SystemGlyphSource glyphs;
   ScriptedPresenter presenter;
   ScriptedClock clock;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   ports.glyphs = &glyphs;
   ports.clock = &clock;
   PlatformServices platform(ports);
-  platform.droppedPaths.slots[0] = argv[1];
+  for (int k = 1; k < argc - 1; ++k) platform.droppedPaths.slots[static_cast<std::size_t>(k - 1)] = argv[k];
   SliceEditor editor;
 
   std::vector<Framebuffer> distinct;
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     if (!seen) distinct.push_back(presenter.last);
   }
   for (std::size_t i = 0; i < distinct.size(); ++i) {
-    const std::string name = std::string(argv[2]) + std::to_string(i);
+    const std::string name = std::string(prefix) + std::to_string(i);
     std::FILE* out = std::fopen((name + ".rgb").c_str(), "wb");
     if (!out) return 1;
     for (std::uint32_t pixel : distinct[i].pixels) {

@@ -201,3 +201,29 @@ TEST(DroppedSound, WorksWithoutAPlatform) {
 }
 
 }  // namespace
+
+namespace {
+
+// The old record is let go in the frame that replaces it: neither its peak
+// summary, nor its onset analysis, nor the pictures kept of it hold it.
+TEST(DroppedSound, TheSoundItReplacesIsLetGo) {
+  Session session;
+  const auto folder = FreshTestFolder();
+  WriteFileBytes(folder / "one.wav", OneSecondWav());
+  WriteFileBytes(folder / "two.wav", OneSecondWav());
+  session.Drop({(folder / "one.wav").string()});
+  session.Frames(1);
+  session.Tap(key::D);  // onsets proposed: their analysis holds the sound too
+  session.Frames(4);
+  const std::weak_ptr<const SoundClip> first = session.Editor().sound;
+  ASSERT_FALSE(first.expired());
+  ASSERT_TRUE(session.Editor().peaks);
+  ASSERT_TRUE(session.Editor().proposals.analysis);
+
+  session.Drop({(folder / "two.wav").string()});
+  session.Frames(1);
+  ASSERT_EQ(session.Editor().sound->path, (folder / "two.wav").string());
+  EXPECT_TRUE(first.expired()) << "a second owner keeps the first sound";
+}
+
+}  // namespace

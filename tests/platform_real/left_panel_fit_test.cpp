@@ -9,6 +9,7 @@
 #include "platform/linux/system_glyph_source.h"
 #include "screen/screen_renderer.h"
 #include "screen/output_line.h"
+#include "screen/overlay_view.h"
 #include "screen/screen_texts.h"
 
 namespace {
@@ -79,6 +80,19 @@ TEST(LeftPanelFit, EveryKeyListLineEndsBeforeTheEditingArea) {
     editor.output.oggQuality = 10;
     const ScreenText line = OutputFormatLine(editor);
     EXPECT_LT(RightmostLitX(line), PanelRight) << line.text;
+  }
+}
+
+// The F1 page's two columns: the left one ends where the right one starts
+// (half the width), the right one inside the page's border.
+TEST(KeyPageFit, EveryLineEndsInsideItsColumn) {
+  ASSERT_TRUE(Font().Available());
+  for (const SliceEditor& editor : WidestEditors()) {
+    const HelpPageText page = HelpPage(editor);
+    ScreenRenderer renderer(&Font());
+    for (const std::string& line : page.left) EXPECT_LT(8 + 10 + renderer.TextWidth(line), Framebuffer::Width / 2) << line;
+    for (const std::string& line : page.right)
+      EXPECT_LT(8 + Framebuffer::Width / 2 + renderer.TextWidth(line), Framebuffer::Width - 9) << line;
   }
 }
 

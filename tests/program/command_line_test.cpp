@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "program/program.h"
@@ -49,8 +50,15 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {"--export", "a.wav", "--silence", "-50"},
       {"--export", "a.wav", "--silence", "-18"},
       {"--export", "a.wav", "--silence", "-48dB"},
-      {"--export", "a.wav", "b.wav"},
-      {"a.wav", "b.wav"},
+      {"--export", "a.wav", "b.wav", "--print-markers"},
+      {"--export", "a.wav", "b.wav", "--midi", "a.mid"},
+      {"--export", "a.wav", "", "b.wav"},
+      {"--export", "a.wav", "--start"},
+      {"--export", "a.wav", "--start", "00"},
+      {"--export", "a.wav", "--start", "1"},
+      {"--export", "a.wav", "--start", "001"},
+      {"--export", "a.wav", "--start", "0!"},
+      {"--export", "a.wav", "--bms="},
       {"--write-demo"},
       {"--export", "a.wav", "--format"},
       {"--export", "a.wav", "--format", "mp3"},
@@ -119,6 +127,35 @@ TEST(CommandLine, ReadsTheBmsonChartAndItsFile) {
   }
 }
 
+TEST(CommandLine, ReadsSeveralSoundsAndTheirNumbering) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> sounds;
+    int startNumber;
+    bool ff;
+    std::string bmsPath;
+  } cases[] = {
+      {{"--export", "a.wav"}, {"a.wav"}, 0, false, ""},
+      {{"--export", "drums.wav", "bass.ogg", "--bms"}, {"drums.wav", "bass.ogg"}, 0, false, ""},
+      {{"--export", "--start", "0A", "a.wav", "--ff", "b.wav", "c.wav"}, {"a.wav", "b.wav", "c.wav"}, 10, true, ""},
+      {{"--export", "a.wav", "--start", "zz"}, {"a.wav"}, 1295, false, ""},
+      {{"--export", "a.wav", "--start", "10", "--bms=song/all.bms"}, {"a.wav"}, 36, false, "song/all.bms"},
+      {{"--export", "a.wav", "--", "--b.wav"}, {"a.wav", "--b.wav"}, 0, false, ""},
+      {{"drums.wav", "bass.wav", "keys.ogg"}, {"drums.wav", "bass.wav", "keys.ogg"}, 0, false, ""},
+      {{"--", "a.wav", "-b.wav"}, {"a.wav", "-b.wav"}, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_NE(line.mode, Mode::Invalid) << testing::PrintToString(c.args) << line.error;
+    EXPECT_EQ(line.soundPaths, c.sounds) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.soundPath, c.sounds.front());
+    EXPECT_EQ(line.startNumber, c.startNumber) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.ffNumbering, c.ff);
+    EXPECT_EQ(line.bmsPath, c.bmsPath);
+    EXPECT_EQ(line.writeBms, !c.bmsPath.empty() || std::find(c.args.begin(), c.args.end(), "--bms") != c.args.end());
+  }
+}
+
 // An option is never taken for a sound: a typo must not open a file named after it.
 TEST(CommandLine, RefusesAnOptionItDoesNotKnowOrInTheWrongPlace) {
   struct Case {
@@ -138,9 +175,11 @@ TEST(CommandLine, RefusesAnOptionItDoesNotKnowOrInTheWrongPlace) {
       {{"--format", "ogg", "a.wav"}, "--format goes with --export"},
       {{"a.wav", "--export"}, "'--export' must be the first argument"},
       {{"--export", "a.wav", "--write-demo"}, "'--write-demo' must be the first argument"},
-      {{"--", "a.wav", "b.wav"}, "the editor takes at most one sound file"},
       {{"--export", "--"}, "--export needs a sound file"},
-      {{"--export", "--", "a.wav", "--silence"}, "unexpected argument '--silence'"},
+      // After "--" an option's name is a second sound.
+      {{"--export", "--print-markers", "--", "a.wav", "--silence"}, "--print-markers takes one sound"},
+      {{"a.wav", "--bms=a.bms"}, "--bms=a.bms goes with --export"},
+      {{"a.wav", "--start", "01"}, "--start goes with --export"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);

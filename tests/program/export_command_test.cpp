@@ -520,3 +520,91 @@ TEST_F(CommandFixture, StaleFilesAreNamedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second stem beside the fixture: bass.wav, one second, its own layout.
+struct TwoStems : CommandFixture {
+  void SetUp() override {
+    CommandFixture::SetUp();
+    bass = folder / "bass.wav";
+    SoundClip clip = Fixture();
+    clip.entryCount /= 2;
+    clip.entries.resize(static_cast<std::size_t>(clip.entryCount));
+    ASSERT_TRUE(WriteWav(clip, bass.string()).Ok());
+    SliceLayout loopLayout;
+    for (int tick : {48, 96, 144}) loopLayout.markers[tick] = 1;
+    WriteFileBytes(SaveFileName(sound.string()), SaveFileBytes(loopLayout));
+    SliceLayout bassLayout;
+    for (int tick : {24, 48}) bassLayout.markers[tick] = 1;
+    WriteFileBytes(SaveFileName(bass.string()), SaveFileBytes(bassLayout));
+  }
+  fs::path bass;
+};
+
+TEST_F(TwoStems, EachSoundIsSlicedAndOneChartNumbersThemOnAcross) {
+  const Captured alone = RunExport({"--export", sound.string(), "--start", "0E", "--ff"});
+  ASSERT_EQ(alone.exitCode, 0) << alone.text;
+  const auto loopAlone = TakeSlices(folder);
+
+  const Captured run = RunExport({"--export", sound.string(), bass.string(), "--bms", "--start", "0E", "--ff"});
+  ASSERT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("7 slices written"), std::string::npos) << run.text;
+  EXPECT_EQ(TakeSlices(folder), loopAlone) << "the first stem's slices as it alone gives them";
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(fs::exists(folder / ("bass_00" + std::to_string(k) + ".wav"))) << k;
+
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
+  const ReadBms read = ReadBmsText(std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.title, "loop");
+  // 0E 0F, then FF numbering across: 10 11, and bass on from 12.
+  EXPECT_EQ(read.wavs, (std::map<int, std::string>{{14, "loop_000.wav"},
+                                                   {15, "loop_001.wav"},
+                                                   {36, "loop_002.wav"},
+                                                   {37, "loop_003.wav"},
+                                                   {38, "bass_000.wav"},
+                                                   {39, "bass_001.wav"},
+                                                   {40, "bass_002.wav"}}));
+  EXPECT_EQ(read.everyNote, (std::multimap<int, int>{
+                                {0, 14}, {0, 38}, {24, 39}, {48, 15}, {48, 40}, {96, 36}, {144, 37}}))
+      << "the stems start together: their notes share ticks";
+}
+
+TEST_F(TwoStems, TheChartGoesToTheFileGivenAndNamesTheSlicesFromThere) {
+  fs::create_directory(folder / "charts");
+  const fs::path chart = folder / "charts" / "song.bms";
+  const Captured run = RunExport({"--export", bass.string(), sound.string(), "--bms=" + chart.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_FALSE(fs::exists(folder / "bass.bms"));
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(chart);
+  const ReadBms read = ReadBmsText(std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.title, "bass") << "named after the first sound";
+  EXPECT_EQ(read.wavs.at(1), "../bass_000.wav");
+  EXPECT_EQ(read.wavs.at(4), "../loop_000.wav") << "loop numbered on after bass's three";
+  EXPECT_EQ(read.wavs.size(), 7u);
+}
+
+TEST_F(TwoStems, ASoundThatCannotBeUsedStopsTheExportBeforeAnyIsWritten) {
+  fs::remove(SaveFileName(bass.string()));
+  const Captured run = RunExport({"--export", sound.string(), bass.string(), "--bms"});
+  EXPECT_EQ(run.exitCode, 2) << run.text;
+  EXPECT_NE(run.text.find("no save file " + SaveFileName(bass.string())), std::string::npos) << run.text;
+  EXPECT_TRUE(TakeSlices(folder).empty()) << "the first sound's slices are not written either";
+  EXPECT_FALSE(fs::exists(folder / "bass_000.wav"));
+  EXPECT_FALSE(fs::exists(folder / "loop.bms"));
+}
+
+TEST_F(TwoStems, PastZzTheChartIsWrittenInBase62) {
+  const Captured run = RunExport({"--export", sound.string(), bass.string(), "--bms", "--start", "ZX"});
+  ASSERT_EQ(run.exitCode, 0) << run.text;
+  EXPECT_NE(run.text.find("(#BASE 62: its WAV numbers pass ZZ)"), std::string::npos) << run.text;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "loop.bms");
+  const ReadBms read = ReadBmsText(std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.base, 62);
+  EXPECT_EQ(read.wavs.size(), 7u);
+  EXPECT_EQ(read.wavs.rbegin()->first, 1293 + 6);
+}
+
+}  // namespace

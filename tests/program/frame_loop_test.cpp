@@ -68,14 +68,16 @@ TEST(FrameLoop, FreshEditorAfterOneFrame) {
   EXPECT_EQ(session.presenter.presented, 3);
 }
 
-TEST(FrameLoop, OnlyTheFirstDroppedPathIsTaken) {
+// The files of one drop are taken together (several sounds are stems) and
+// every slot is emptied, so that a later, smaller drop is read alone.
+TEST(FrameLoop, EveryFileOfADropIsTakenAndTheSlotsEmptied) {
   Session session;
   session.Drop({"a.wav", "b.wav", "c.wav"});
   session.Frames(1);
-  const auto& slots = session.platform.droppedPaths.slots;
-  EXPECT_EQ(slots[0], "");
-  EXPECT_EQ(slots[1], "b.wav");
-  EXPECT_EQ(slots[2], "c.wav");
+  for (const std::string& slot : session.platform.droppedPaths.slots) EXPECT_EQ(slot, "");
+  ASSERT_EQ(session.dialogs.shown.size(), 3u) << "each sound that is not there is said";
+  EXPECT_NE(session.dialogs.shown[2].text.find("c.wav"), std::string::npos);
+  EXPECT_FALSE(session.Editor().sound);
 }
 
 TEST(LengthInTicks, TruncatesInTheFixedOrderIn64Bits) {
@@ -205,7 +207,7 @@ TEST(PresentFrame, WorksWithoutPorts) {
   EXPECT_TRUE(ChangedPixels(headless.renderer.Frame()).Empty());
 }
 
-// The headless commands' editor is the one a frame without keys leaves, less
+// The headless commands' document is the one a frame without keys leaves, less
 // the screen's peak summary: the BPM carried or held at 30, the length at
 // the new BPM, the cursor clamped to it and marker 0 set.
 TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing) {
@@ -239,6 +241,11 @@ TEST(SettleWithoutWindow, LeavesTheEditorAsAFrameWithoutKeysDoesAndDrawsNothing)
     EXPECT_EQ(settled.cursor, byFrame.cursor);
     EXPECT_EQ(settled.layout.markers[0], 1);
     EXPECT_FALSE(settled.peaks) << "a summary for a screen that is not there";
+    // The headless export settles a document alone, the same way.
+    SoundDocument document;
+    document.layout = start.layout;
+    EXPECT_EQ(SettleDocument(document, *sound), byFrame.lengthTicks);
+    EXPECT_TRUE(document.layout == byFrame.layout);
   }
 }
 

@@ -287,6 +287,41 @@ TEST_F(Screen, NothingWithoutGlyphs) {
 
 namespace {
 
+// "2/5" after the path, 8 px on: three ASCII boxes lit from one column right
+// of each pen (6 px apart), in the path's rows.
+TEST_F(Screen, TheStemOnScreenIsNamedAfterThePath) {
+  glyphs.available = true;
+  auto lit = [](const Framebuffer& f, int x) { return At(f, x, 9) == White; };
+  editor.sound = Steady(1000, 1000, 1, [](int) { return 0; });  // "/music/loop.wav": 15 boxes, 90 px
+  const int stemX = 4 + 90 + 8;
+  EXPECT_FALSE(lit(Draw(), stemX + 1)) << "one sound alone: the path only";
+
+  editor.stems.states.resize(5);
+  editor.stems.current = 1;
+  const Framebuffer& f = Draw();
+  EXPECT_TRUE(lit(f, 4 + 89 - 1)) << "the path's last box";
+  for (int x = 4 + 90; x <= stemX; ++x) EXPECT_FALSE(lit(f, x)) << "the gap at " << x;
+  for (int box = 0; box < 3; ++box)
+    for (int x = stemX + box * 6 + 1; x <= stemX + box * 6 + 4; ++x) EXPECT_TRUE(lit(f, x)) << "box " << box << " at " << x;
+  for (int x = stemX + 18; x < Framebuffer::Width; ++x) EXPECT_FALSE(lit(f, x)) << "nothing after 2/5 at " << x;
+
+  // A path too long for the line gives up folders, never the stem's place.
+  SoundClip deep = *editor.sound;
+  deep.path = "/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/loop.wav";
+  editor.sound = std::make_shared<const SoundClip>(deep);
+  const Framebuffer& fitted = Draw();
+  int last = -1;
+  for (int x = 0; x < Framebuffer::Width; ++x)
+    if (lit(fitted, x)) last = x;
+  EXPECT_GT(last, 0);
+  EXPECT_LT(last, Framebuffer::Width - 4) << "2/5 is drawn inside the window";
+  for (int x = last - 3; x <= last; ++x) EXPECT_TRUE(lit(fitted, x)) << "the last box, '5', whole";
+}
+
+}  // namespace
+
+namespace {
+
 // The last lit column of a text row between x0 and x1 (-1 for none).
 int LastWhiteColumn(const Framebuffer& frame, int y, int x0, int x1) {
   int last = -1;

@@ -38,8 +38,10 @@ void ReadNotes(ReadBms& chart, int measure, const std::string& data) {
       return;
     }
     const int tick = measure * 192 + k * 192 / divisions;
-    if (chart.notes.count(tick) != 0) chart.error = "two notes at one place";
-    chart.notes[tick] = *number;
+    for (auto [at, end] = chart.everyNote.equal_range(tick); at != end; ++at)
+      if (at->second == *number) chart.error = "one note twice at one place";
+    chart.everyNote.emplace(tick, *number);
+    chart.notes.emplace(tick, *number);
   }
 }
 

@@ -13,7 +13,8 @@ struct ReadBms {
   int base = 36;
   std::map<std::string, std::string> headers;  // #GENRE, #ARTIST, #PLAYLEVEL, #RANK, #TOTAL: name -> value
   std::map<int, std::string> wavs;  // number -> file name
-  std::map<int, int> notes;         // tick (192 per measure) -> WAV number, channel 01
+  std::map<int, int> notes;         // tick (192 per measure) -> WAV number, channel 01 (the first there)
+  std::multimap<int, int> everyNote;  // every note of channel 01, several at a tick when sounds start together
   std::string error;                // what could not be read; empty when all was
 };
 

@@ -1,4 +1,4 @@
-#include "editor/output_format.h"
+#include "chart/output_format.h"
 
 #include "base/format_text.h"
 

@@ -1,6 +1,6 @@
 // The export in each output format: Ogg Vorbis and 44.1 kHz slices hold the
 // WAV path's samples, every channel, and the same bytes each time.
-#include "editor/output_format.h"
+#include "chart/output_format.h"
 
 #include <gtest/gtest.h>
 

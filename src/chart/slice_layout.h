@@ -18,3 +18,9 @@ struct SliceLayout {
 
   bool operator==(const SliceLayout&) const = default;
 };
+
+inline constexpr std::int32_t BpmWholeMin = 30;
+
+// After the BPM keys: only the exact hundredths -1 and 100 carry; the lower
+// limit holds the whole part alone.
+void NormaliseBpm(SliceLayout& layout);

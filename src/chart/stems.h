@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/chart_content.h"
+#include "chart/slice_plan.h"
+
+// One sound of a chart made of several (the stems of a song) as far as its
+// slices go: its document settled over the sound.
+struct StemSource {
+  const SoundDocument* document = nullptr;
+  const SoundClip* sound = nullptr;
+  std::int32_t lengthTicks = 0;
+};
+
+// The plans of the stems in order, numbered across: the first from its own
+// start number, each later one from the number after the last of the one
+// before (its own FF rule applied there too), so no two slices of the chart
+// share a number unless they share a file.
+std::vector<SlicePlan> PlanStems(const std::vector<StemSource>& stems);
+
+// A plan's whole sound as a bmson sound channel of a chart at `chartPath`:
+// the sound cut at tick 0 and at every marker.
+ChartStem WholeSoundStemOf(const SlicePlan& plan, const std::string& chartPath);
