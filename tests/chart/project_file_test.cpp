@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Compared as paths: Windows spells the separators of a joined path its own way.
+std::optional<std::vector<std::filesystem::path>> AsPaths(const std::optional<std::vector<std::string>>& paths) {
+  if (!paths) return std::nullopt;
+  return std::vector<std::filesystem::path>(paths->begin(), paths->end());
+}
+
 TEST(ProjectFile, NamesEachStemFromItsFolderAndReadsThemBack) {
   const std::vector<std::string> stems = {"/song/drums.wav", "/song/bass/bass line.ogg", "/other/keys.flac"};
   const std::string text = ProjectFileText(stems, "/song/drums.mvp");
   EXPECT_EQ(text, "drums.wav\nbass/bass line.ogg\n../other/keys.flac\n");
-  EXPECT_EQ(ParseProjectFile(text, "/song/drums.mvp"), stems);
+  EXPECT_EQ(AsPaths(ParseProjectFile(text, "/song/drums.mvp")), AsPaths(stems));
 }
 
 TEST(ProjectFile, ReadsWhatAHandOrAnotherSystemWrote) {
@@ -30,7 +37,7 @@ TEST(ProjectFile, ReadsWhatAHandOrAnotherSystemWrote) {
       {"not UTF-8", "a\xff.wav\n", std::nullopt},
       {"a control character", "a\tb.wav\n", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseProjectFile(c.text, "/p/song.mvp"), c.stems) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(AsPaths(ParseProjectFile(c.text, "/p/song.mvp")), AsPaths(c.stems)) << c.what;
 }
 
 TEST(ProjectFile, IsNamedAfterTheFirstStemAndKnownByItsExtension) {

@@ -205,9 +205,10 @@ TEST_F(StemSession, TKeepsTheStemsInAProjectFileThatOpensThemAgain) {
   again.Drop({project.string()});
   again.Frames(1);
   ASSERT_EQ(again.Editor().stems.Count(), 3);
-  EXPECT_EQ(again.Editor().sound->path, (files.folder / "drums.wav").string());
+  // As paths: Windows writes the folder's separators its own way.
+  EXPECT_EQ(fs::path(again.Editor().sound->path), files.folder / "drums.wav");
   again.Tap(key::PageDown);
-  EXPECT_EQ(again.Editor().sound->path, (files.folder / "bass.wav").string());
+  EXPECT_EQ(fs::path(again.Editor().sound->path), files.folder / "bass.wav");
 }
 
 TEST(Stems, OneSoundAloneOpensNoStemsAndAProjectThatNamesNoneChangesNothing) {
