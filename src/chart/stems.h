@@ -20,6 +20,13 @@ struct StemSource {
 // share a number unless they share a file.
 std::vector<SlicePlan> PlanStems(const std::vector<StemSource>& stems);
 
+// Sharing found by one duplicate finder over the slices of every plan in
+// order (the first stem's, then the next's): for each, the place among them
+// all of the slice whose number and file it takes (its own when none; a
+// place not before it counts as its own). So a slice may play a slice of a
+// stem before its own.
+void ShareAcrossStems(std::vector<SlicePlan>& plans, const std::vector<std::int32_t>& shares);
+
 // A plan's whole sound as a bmson sound channel of a chart at `chartPath`:
 // the sound cut at tick 0 and at every marker.
 ChartStem WholeSoundStemOf(const SlicePlan& plan, const std::string& chartPath);

@@ -49,7 +49,7 @@ int MissingSliceFiles(const SliceEditor& editor) {
   for (const SlicePlan& plan : StemPlans(editor))
     for (std::size_t k = 0; k < plan.slices.size(); ++k)
       // A slice that shares names an earlier slice's file, counted there.
-      if (plan.slices[k].sharedSlice == static_cast<std::int32_t>(k) && !RegularFileOpens(plan.slices[k].fileName))
+      if (plan.slices[k].sharedFile == plan.slices[k].fileName && !RegularFileOpens(plan.slices[k].fileName))
         ++missing;
   return missing;
 }
@@ -64,10 +64,8 @@ BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& ch
   chart.bpm100 = plans.front().bpm100;
   chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
   for (const SlicePlan& plan : plans)
-    for (const PlannedSlice& slice : plan.slices) {
-      const PlannedSlice& played = plan.slices[static_cast<std::size_t>(slice.sharedSlice)];
-      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(played.fileName, chartPath)});
-    }
+    for (const PlannedSlice& slice : plan.slices)
+      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(slice.sharedFile, chartPath)});
   return chart;
 }
 
