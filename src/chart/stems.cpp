@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "chart/chart_paths.h"
 
 std::vector<SlicePlan> PlanStems(const std::vector<StemSource>& stems) {
@@ -29,6 +30,19 @@ void ShareAcrossStems(std::vector<SlicePlan>& plans, const std::vector<std::int3
     playing.sharedNumber = played.wavNumber;
     playing.sharedFile = played.fileName;
   }
+}
+
+std::optional<OutcomeReport> StemBpmsDiffer(const std::vector<SlicePlan>& plans) {
+  for (const SlicePlan& plan : plans) {
+    if (plan.bpm100 == plans.front().bpm100) continue;
+    OutcomeReport report;
+    report.outcome = Outcome::StemBpmsDiffer;
+    report.facts.name = TerminalText(LastPathPart(plan.soundPath));
+    report.facts.value = plan.bpm100 / 100.0;
+    report.facts.number = plans.front().bpm100;
+    return report;
+  }
+  return std::nullopt;
 }
 
 ChartStem WholeSoundStemOf(const SlicePlan& plan, const std::string& chartPath) {

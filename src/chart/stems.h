@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/chart_content.h"
+#include "chart/outcomes.h"
 #include "chart/slice_plan.h"
 
 // One sound of a chart made of several (the stems of a song) as far as its
@@ -26,6 +28,10 @@ std::vector<SlicePlan> PlanStems(const std::vector<StemSource>& stems);
 // place not before it counts as its own). So a slice may play a slice of a
 // stem before its own.
 void ShareAcrossStems(std::vector<SlicePlan>& plans, const std::vector<std::int32_t>& shares);
+
+// The first stem whose BPM is not the first stem's (the chart's), as an
+// outcome naming its sound's file; nothing when all agree.
+std::optional<OutcomeReport> StemBpmsDiffer(const std::vector<SlicePlan>& plans);
 
 // A plan's whole sound as a bmson sound channel of a chart at `chartPath`:
 // the sound cut at tick 0 and at every marker.

@@ -14,6 +14,7 @@
 #include "base/utf8_text.h"
 #include "base/sound_path.h"
 #include "chart/chart_paths.h"
+#include "chart/stems.h"
 #include "editor/editor_plan.h"
 #include "editor/stems.h"
 #include "editor/object_data.h"
@@ -138,7 +139,9 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     return;
   }
   const int missing = MissingSliceFiles(editor);
+  const std::optional<OutcomeReport> bpms = StemBpmsDiffer(StemPlans(editor, false));
   services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
                 (missing == 0 ? std::string()
-                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)));
+                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)) +
+                (bpms ? "\n" + JapaneseText(bpms->outcome, bpms->facts) : std::string()));
 }

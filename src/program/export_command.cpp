@@ -305,6 +305,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
 
   const std::string bmsFile = line.bmsPath.empty() ? BmsFileName(paths.front()) : line.bmsPath;
   const std::string bmsonFile = line.bmsonPath.empty() ? BmsonFileName(paths.front()) : line.bmsonPath;
+  if (line.writeBms || line.writeBmson)
+    if (const std::optional<OutcomeReport> bpms = StemBpmsDiffer(plans))
+      std::fprintf(err, "morvelanii: %s\n", EnglishText(bpms->outcome, bpms->facts).c_str());
   const bool bmsWritten = !line.writeBms || WriteChart(plans, bmsFile, err);
   const bool bmsonWritten = !line.writeBmson || WriteBmson(plans, bmsonFile, err);
   const bool chartWritten = bmsWritten && bmsonWritten;

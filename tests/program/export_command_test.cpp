@@ -595,6 +595,31 @@ TEST_F(TwoStems, ASoundThatCannotBeUsedStopsTheExportBeforeAnyIsWritten) {
   EXPECT_FALSE(fs::exists(folder / "loop.bms"));
 }
 
+// The chart takes the first stem's BPM: a stem at another is said, once,
+// whichever chart is written, and nothing without a chart.
+TEST_F(TwoStems, AStemAtAnotherBpmThanTheFirstIsSaid) {
+  SliceLayout bassLayout;
+  bassLayout.bpmWhole = 128;
+  bassLayout.bpmHundredths = 50;
+  WriteFileBytes(SaveFileName(bass.string()), SaveFileBytes(bassLayout));
+  const std::string said = "the stems' BPMs differ (bass.wav is at 128.50 BPM): the chart takes the first stem's, 120.00 BPM";
+  const struct {
+    std::vector<std::string> charts;
+    bool saysIt;
+  } cases[] = {{{"--bms"}, true}, {{"--bmson"}, true}, {{"--bms", "--bmson"}, true}, {{}, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--export", sound.string(), bass.string()};
+    args.insert(args.end(), c.charts.begin(), c.charts.end());
+    const Captured run = RunExport(args);
+    ASSERT_EQ(run.exitCode, 0) << run.text;
+    const std::size_t at = run.text.find(said);
+    EXPECT_EQ(at != std::string::npos, c.saysIt) << run.text;
+    if (at != std::string::npos) EXPECT_EQ(run.text.find(said, at + 1), std::string::npos) << "once";
+  }
+  const Captured same = RunExport({"--export", sound.string(), bass.string(), "--bms", "--bpm", "128.5"});
+  EXPECT_EQ(same.text.find("BPMs differ"), std::string::npos) << "--bpm gives every stem one";
+}
+
 TEST_F(TwoStems, PastZzTheChartIsWrittenInBase62) {
   const Captured run = RunExport({"--export", sound.string(), bass.string(), "--bms", "--start", "ZX"});
   ASSERT_EQ(run.exitCode, 0) << run.text;
