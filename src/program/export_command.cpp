@@ -94,7 +94,7 @@ class TerminalProgress : public SliceExportProgress {
     return false;
   }
   bool AfterSharedSlice(int done, int total, const std::string& sharedFile) override {
-    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, sharedFile.c_str());
+    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, TerminalText(sharedFile).c_str());
     return false;
   }
 
