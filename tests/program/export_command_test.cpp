@@ -615,7 +615,9 @@ TEST_F(TwoStems, AStemAtAnotherBpmThanTheFirstIsSaid) {
     ASSERT_EQ(run.exitCode, 0) << run.text;
     const std::size_t at = run.text.find(said);
     EXPECT_EQ(at != std::string::npos, c.saysIt) << run.text;
-    if (at != std::string::npos) EXPECT_EQ(run.text.find(said, at + 1), std::string::npos) << "once";
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.text.find(said, at + 1), std::string::npos) << "once";
+    }
   }
   const Captured same = RunExport({"--export", sound.string(), bass.string(), "--bms", "--bpm", "128.5"});
   EXPECT_EQ(same.text.find("BPMs differ"), std::string::npos) << "--bpm gives every stem one";
