@@ -9,7 +9,8 @@
 # benchmarks, then times the export command against sox, ffmpeg, oggdec and a
 # plain write of the same bytes, on disk (build-bench/) and on tmpfs
 # (/dev/shm), and its Ogg and 44.1 kHz exports against oggenc and sox's
-# resampler. A table lands in build-bench/results.md.
+# resampler, and eight stems exported into one chart with --share against
+# sox cutting the same slices. A table lands in build-bench/results.md.
 # Then the onset benchmark (bench/onsets.sh): ours beside aubioonset, table in build-bench/onsets.md.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -195,6 +196,46 @@ for stems_kind in disk tmpfs; do
   line "export with sharing (U / --share) vs without" "$(echo "$shared_ms / 1000" | bc -l)" \
     "$(echo "$plain_ms / 1000" | bc -l)" - "$stems_kind" ms
 done
+
+echo
+echo "== Eight stems into one chart, the whole command with --share --bms against sox (median of $runs runs)"
+# The eight hit stems above as files, each with a save file of 256 slices
+# (every 64 ticks, no shift): ours exports all of them into one chart,
+# sharing across the stems (the shared files not written). sox cuts the same
+# 2048 slices (it cannot tell duplicates) with its own trim chain, one process
+# per stem (one sox process per slice is far slower): one stem after another,
+# as a script's loop over the stems runs them (the goal), and the eight side
+# by side on the cores beside it.
+stems8=$disk/stems8
+rm -rf "$stems8" && "$out/bench_tools" stems "$stems8"
+stem_files=("$stems8"/stem?.wav)
+stems_ours=$(median_seconds "rm -f $stems8/stem?_*.wav $stems8/stem0.bms" \
+  "$out/morvelanii" --export "${stem_files[@]}" --share --bms)
+stems_written=$(ls "$stems8"/stem?_*.wav | wc -l)
+[ -s "$stems8/stem0.bms" ] || echo "warning: the stems' export wrote no chart" >&2
+stem_cuts=()
+for k in $(seq 255); do stem_cuts+=(trim 0 29400s : newfile :); done
+stem_cuts+=(trim 0)  # the last slice runs to the end, as ours
+sox_stems() {  # parallel (1) or not (0)
+  local pids=() k
+  for k in $(seq 0 7); do
+    if [ "$1" = 1 ]; then
+      sox "$stems8/stem$k.wav" "$stems8/sox/s$k.wav" "${stem_cuts[@]}" &
+      pids+=($!)
+    else
+      sox "$stems8/stem$k.wav" "$stems8/sox/s$k.wav" "${stem_cuts[@]}" || return 1
+    fi
+  done
+  for k in "${pids[@]}"; do wait "$k" || return 1; done
+}
+stems_sox_par=$(median_seconds "rm -rf $stems8/sox; mkdir -p $stems8/sox" sox_stems 1)
+sox_files=$(ls "$stems8"/sox/*.wav | wc -l)
+[ "$sox_files" -eq 2048 ] || echo "warning: sox wrote $sox_files slices, not 2048" >&2
+stems_sox_seq=$(median_seconds "rm -rf $stems8/sox; mkdir -p $stems8/sox" sox_stems 0)
+line "8 stems, --export --share --bms ($stems_written files) vs sox, one stem after another" "$stems_ours" \
+  "$stems_sox_seq" 1.0 disk
+line "the same vs sox, the 8 stems side by side on the cores" "$stems_ours" "$stems_sox_par" - disk
+rm -rf "$stems8"
 
 echo
 echo "== Loading"

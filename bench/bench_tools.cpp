@@ -9,6 +9,9 @@
 //                                                     each timed from its start to its exit, after
 //                                                     the files of FOLDER named PREFIX* are removed
 //                                                     (untimed); the median seconds of each, one a line
+//   bench_tools stems FOLDER                          the eight hit stems of the sharing benchmark as
+//                                                     FOLDER/stemK.wav, each with a save file of a marker
+//                                                     at every slot (every 64 ticks, no shift)
 //   bench_tools soak SOUND RUNS                       RUNS exports in a row in one process of SOUND's
 //                                                     layout (SOUND's save file), the process's memory
 //                                                     after the first, the tenth, ... and the last
@@ -34,6 +37,8 @@
 #include "program/frame_loop.h"
 #include "program/platform_services.h"
 #include "sound/sound_loader.h"
+#include "sound/wav_writer.h"
+#include "hit_stems.h"
 
 namespace {
 
@@ -44,6 +49,22 @@ int Layout(const char* file, long lengthTicks, int slices) {
   if (WriteWholeFile(file, bytes).Ok()) return 0;
   std::fprintf(stderr, "layout: could not write %s\n", file);
   return 1;
+}
+
+int WriteStems(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  SliceLayout layout;
+  layout.shift = 0;
+  for (int k = 0; k < bench::SlicesPerStem; ++k) layout.markers[static_cast<std::size_t>(k * 64)] = 1;
+  for (int stem = 0; stem < bench::Stems; ++stem) {
+    const std::string path = (folder / ("stem" + std::to_string(stem) + ".wav")).string();
+    if (!WriteWav(bench::HitStem(stem, path), path).Ok() ||
+        !WriteWholeFile(SaveFileName(path), SaveFileBytes(layout)).Ok()) {
+      std::fprintf(stderr, "stems: could not write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int Floor(const std::filesystem::path& from, const std::string& prefix, const std::filesystem::path& to, int repeats) {
@@ -199,9 +220,10 @@ int main(int argc, char** argv) {
   if (command == "floor" && argc == 6) return Floor(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   if (command == "peak" && argc == 3) return Peak(argv[2]);
   if (command == "spawn" && argc >= 6) return Spawn(std::atoi(argv[2]), argc - 3, argv + 3);
+  if (command == "stems" && argc == 3) return WriteStems(argv[2]);
   if (command == "soak" && argc == 4) return Soak(argv[2], std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: bench_tools layout FILE TICKS SLICES | floor FROM PREFIX TO REPEATS | peak SOUND | "
-               "spawn RUNS FOLDER PREFIX COMMAND... [--- ...] | soak SOUND RUNS\n");
+               "spawn RUNS FOLDER PREFIX COMMAND... [--- ...] | stems FOLDER | soak SOUND RUNS\n");
   return 2;
 }

@@ -39,6 +39,9 @@ std::string JapaneseText(Outcome outcome, const OutcomeFacts& facts) {
     case Outcome::StaleSlicesRemain:
       return FormatText("以前の書き出しのファイルが%d個残っています（", facts.count) + facts.name +
              " など）。\n削除しますか？";
+    case Outcome::StemBpmsDiffer:
+      return "ステムのBPMが揃っていません（" + facts.name + FormatText("：BPM %.2f）。\n", facts.value) +
+             FormatText("譜面は最初のステムのBPM %d.%02d で書き出しました。", facts.number / 100, facts.number % 100);
   }
   return "";
 }
@@ -66,6 +69,9 @@ std::string EnglishText(Outcome outcome, const OutcomeFacts& facts) {
     case Outcome::StaleSlicesRemain:
       return FormatText("%d files of an earlier export remain (not deleted), the first ", facts.count) +
              facts.name;
+    case Outcome::StemBpmsDiffer:
+      return "the stems' BPMs differ (" + facts.name + FormatText(" is at %.2f BPM): ", facts.value) +
+             FormatText("the chart takes the first stem's, %d.%02d BPM", facts.number / 100, facts.number % 100);
   }
   return "";
 }

@@ -25,9 +25,12 @@ enum class Outcome : std::int32_t {
   NumbersPastBase62,  // nothing spells them: no chart
   // Files of an earlier, longer export beside the new ones (facts.count, facts.name: the first).
   StaleSlicesRemain,
+  // A stem of another BPM than the first, whose BPM the chart takes (facts.name: the stem,
+  // facts.value: its BPM, facts.number: the chart's BPM × 100).
+  StemBpmsDiffer,
 };
 // Every outcome is below this (the tables are checked over all of them).
-inline constexpr std::int32_t OutcomeCount = static_cast<std::int32_t>(Outcome::StaleSlicesRemain) + 1;
+inline constexpr std::int32_t OutcomeCount = static_cast<std::int32_t>(Outcome::StemBpmsDiffer) + 1;
 
 // What a text names besides the outcome itself.
 struct OutcomeFacts {

@@ -52,6 +52,7 @@ SlicePlan PlanSlices(const SoundDocument& document, const SoundClip& sound, std:
     slice.sharedSlice = static_cast<std::int32_t>(k);
     slice.sharedNumber = number;
     slice.fileName = SliceFileName(sound.path, static_cast<int>(k), document.output.Extension());
+    slice.sharedFile = slice.fileName;
     plan.slices.push_back(std::move(slice));
     number = plan.numbering.Next(number);
   }
@@ -63,6 +64,7 @@ void ShareSlices(SlicePlan& plan, const std::vector<std::int32_t>& shares) {
     const std::int32_t shared = shares[k] >= 0 && static_cast<std::size_t>(shares[k]) < k ? shares[k] : static_cast<std::int32_t>(k);
     plan.slices[k].sharedSlice = shared;
     plan.slices[k].sharedNumber = plan.slices[static_cast<std::size_t>(shared)].wavNumber;
+    plan.slices[k].sharedFile = plan.slices[static_cast<std::size_t>(shared)].fileName;
   }
 }
 

@@ -16,9 +16,11 @@ struct PlannedSlice {
   std::int32_t wavNumber = 0;
   std::string fileName;  // its file, the sound's path with "_NNN.<ext>"
   // The slice whose number and file its note plays: itself, or an equal
-  // slice before it (by its place in the plan).
+  // slice before it (by its place in the plan of its own stem, which may be
+  // a stem before this one).
   std::int32_t sharedSlice = 0;
   std::int32_t sharedNumber = 0;  // that slice's number
+  std::string sharedFile;         // and its file: `fileName` unless it shares
 };
 
 // The slices of one sound's document, numbered, computed once per use.

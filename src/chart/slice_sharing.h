@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/duplicate_slices.h"
@@ -14,6 +15,14 @@
 // keep copies: each slice's bytes last only until the next is made.
 std::vector<std::int32_t> AddSlicesOf(DuplicateFinder& finder, std::shared_ptr<const SoundClip> sound,
                                       std::vector<SliceFrames> slices, std::int32_t tailMs, std::int32_t silenceDb);
+
+// One duplicate finder over the slices of several sounds in order (the
+// stems of a chart), with the file of each slice given to it, so that a
+// slice can take the file of a slice of a sound before.
+struct SharingAcross {
+  DuplicateFinder finder{true};
+  std::vector<std::string> files;  // by the finder's numbers
+};
 
 // For each slice of one sound, the index of the slice it shares with (its own when none).
 std::vector<std::int32_t> SharedSlicesOf(std::shared_ptr<const SoundClip> sound, std::vector<SliceFrames> slices,

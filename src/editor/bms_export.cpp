@@ -14,6 +14,7 @@
 #include "base/utf8_text.h"
 #include "base/sound_path.h"
 #include "chart/chart_paths.h"
+#include "chart/stems.h"
 #include "editor/editor_plan.h"
 #include "editor/stems.h"
 #include "editor/object_data.h"
@@ -49,7 +50,7 @@ int MissingSliceFiles(const SliceEditor& editor) {
   for (const SlicePlan& plan : StemPlans(editor))
     for (std::size_t k = 0; k < plan.slices.size(); ++k)
       // A slice that shares names an earlier slice's file, counted there.
-      if (plan.slices[k].sharedSlice == static_cast<std::int32_t>(k) && !RegularFileOpens(plan.slices[k].fileName))
+      if (plan.slices[k].sharedFile == plan.slices[k].fileName && !RegularFileOpens(plan.slices[k].fileName))
         ++missing;
   return missing;
 }
@@ -64,10 +65,8 @@ BmsChart ChartOfPlans(const std::vector<SlicePlan>& plans, const std::string& ch
   chart.bpm100 = plans.front().bpm100;
   chart.title = LastPathPart(SoundPathBase(plans.front().soundPath));
   for (const SlicePlan& plan : plans)
-    for (const PlannedSlice& slice : plan.slices) {
-      const PlannedSlice& played = plan.slices[static_cast<std::size_t>(slice.sharedSlice)];
-      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(played.fileName, chartPath)});
-    }
+    for (const PlannedSlice& slice : plan.slices)
+      chart.slices.push_back({slice.tick, slice.sharedNumber, NameFromChart(slice.sharedFile, chartPath)});
   return chart;
 }
 
@@ -140,7 +139,9 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
     return;
   }
   const int missing = MissingSliceFiles(editor);
+  const std::optional<OutcomeReport> bpms = StemBpmsDiffer(StemPlans(editor, false));
   services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
                 (missing == 0 ? std::string()
-                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)));
+                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)) +
+                (bpms ? "\n" + JapaneseText(bpms->outcome, bpms->facts) : std::string()));
 }

@@ -67,5 +67,7 @@ void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
     services.Tell("bmsonファイルを書き込めませんでした。\n" + TerminalText(fileName) + "\n理由：" + written.reason);
     return;
   }
-  services.Tell("bmsonファイルを書き出しました。\n" + ShownName(fileName));
+  const std::optional<OutcomeReport> bpms = StemBpmsDiffer(StemPlans(editor, false));
+  services.Tell("bmsonファイルを書き出しました。\n" + ShownName(fileName) +
+                (bpms ? "\n" + JapaneseText(bpms->outcome, bpms->facts) : std::string()));
 }

@@ -204,8 +204,7 @@ bool ConfirmedCommands(SliceEditor& editor, EditorServices& services) {
     editor.layout.markers.fill(0);
   if (keys.FirstPress(key::V) &&
       services.Ask("切断位置データをクリップボードにコピーしますか？\n（クリップボードの内容は破棄されます）")) {
-    WriteObjectData(editor, services);
-    NoteObjectsCopied(editor, services);
+    NoteObjectsCopied(editor, services, WriteObjectData(editor, services));
   }
   if (keys.FirstPress(key::B) &&
       services.Ask("切断位置データにクリップボードの内容をコピーしますか？\n（切断位置データの内容は破棄されます）"))

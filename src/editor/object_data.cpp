@@ -22,6 +22,7 @@ void AppendLine(std::string& text, std::int32_t position, std::int32_t number) {
 struct ObjectLines {
   std::string text;
   std::int32_t highest = 0;
+  int count = 0;
 };
 
 ObjectLines LinesOf(const SliceEditor& editor) {
@@ -43,6 +44,7 @@ ObjectLines LinesOf(const SliceEditor& editor) {
       next = plan.numbering.Next(next);
     }
     AppendLine(lines.text, position, number);
+    ++lines.count;
     lines.highest = std::max(lines.highest, number);
   }
   return lines;
@@ -74,7 +76,7 @@ ObjectDataImport ParseObjectData(const std::string& clipboardText, std::int32_t 
   return result;
 }
 
-void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
+int WriteObjectData(const SliceEditor& editor, EditorServices& services) {
   const ObjectLines lines = LinesOf(editor);
   if (services.clipboard != nullptr) services.clipboard->SetText(lines.text);
   const std::int32_t last = lines.highest;
@@ -82,6 +84,7 @@ void WriteObjectData(const SliceEditor& editor, EditorServices& services) {
     services.Tell(FormatText("WAV番号がZZを超えています（最後の番号：%d）。\n"
                              "36進数のBMSプレイヤーでは番号が重なります。",
                              last));
+  return lines.count;
 }
 
 void ReadObjectData(SliceEditor& editor, EditorServices& services) {

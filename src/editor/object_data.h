@@ -27,7 +27,7 @@ struct ObjectDataImport {
 ObjectDataImport ParseObjectData(const std::string& text, std::int32_t lengthTicks);
 
 // Key V: the markers to the clipboard as object data text; a notice warns
-// when the numbers pass ZZ.
-void WriteObjectData(const SliceEditor& editor, EditorServices& services);
+// when the numbers pass ZZ. Returns the objects written.
+int WriteObjectData(const SliceEditor& editor, EditorServices& services);
 // Key B: object data text from the clipboard back into markers.
 void ReadObjectData(SliceEditor& editor, EditorServices& services);

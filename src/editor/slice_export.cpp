@@ -15,7 +15,7 @@
 #include "editor/editor_plan.h"
 #include "editor/status_line.h"
 #include "editor/stale_slices.h"
-#include "editor/status_line.h"
+#include "editor/stems.h"
 #include "slicing/slice_builder.h"
 #include "slicing/slice_bytes_ahead.h"
 
@@ -79,7 +79,8 @@ std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor) {
 }
 
 SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
-                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress) {
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress,
+                               SharingAcross* across) {
   SliceExportResult result;
   if (!sound) return result;
   std::vector<SliceFrames> slices;
@@ -87,37 +88,43 @@ SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& docum
   for (const PlannedSlice& slice : plan.slices) slices.push_back(slice.frames);
   result.sliceTotal = static_cast<int>(slices.size());
   const SliceOutput output = SliceOutputOf(document.output);
+  // The finder's numbers count on from the slices of the sounds before.
+  SharingAcross alone;
+  SharingAcross& sharing = across != nullptr ? *across : alone;
+  const std::int32_t base = sharing.finder.Count();
+  if (document.shareDuplicates)
+    for (const PlannedSlice& slice : plan.slices) sharing.files.push_back(slice.fileName);
   // WAV files at the sound's rate are the very bytes the finder reads: it
   // reads them on the way. Other files are made from those bytes, so the
   // finder runs first and only the files written are made.
   const bool findOnTheWay = document.shareDuplicates && output.KeepsWavBytes(sound->sampleRate);
   std::vector<std::int32_t> shares;
   if (document.shareDuplicates && !findOnTheWay) {
-    shares = SharedSlicesOf(sound, slices, document.layout.tailMs, document.silenceDb);
+    shares = AddSlicesOf(sharing.finder, sound, slices, document.layout.tailMs, document.silenceDb);
     std::vector<SliceFrames> written;
     for (std::size_t k = 0; k < slices.size(); ++k)
-      if (shares[k] == static_cast<std::int32_t>(k)) written.push_back(slices[k]);
+      if (shares[k] == base + static_cast<std::int32_t>(k)) written.push_back(slices[k]);
     slices = std::move(written);
   }
-  DuplicateFinder finder(true);
   SliceBytesAhead bytesAhead(std::move(sound), std::move(slices), document.layout.tailMs, document.silenceDb, 0, output);
   int made = 0;
   for (int number = 0; number < result.sliceTotal; ++number) {
     const std::string& fileName = plan.slices[static_cast<std::size_t>(number)].fileName;
-    std::int32_t shared = shares.empty() ? number : shares[static_cast<std::size_t>(number)];
+    const std::int32_t own = base + number;
+    std::int32_t shared = shares.empty() ? own : shares[static_cast<std::size_t>(number)];
     const std::vector<std::uint8_t>* bytes = nullptr;
     int slot = -1;  // the slice's place among those made (shared ones are not)
-    if (shared == number) {
+    if (shared == own) {
       slot = made++;
       bytes = &bytesAhead.Take(slot);
-      if (findOnTheWay) shared = finder.Add(WavSliceSamples(*bytes));
+      if (findOnTheWay) shared = sharing.finder.Add(WavSliceSamples(*bytes));
     }
     result.shares.push_back(shared);
-    if (shared != number) {
+    if (shared != own) {
       ++result.sharedCount;
       result.slicesDone = number + 1;
       if (progress.AfterSharedSlice(result.slicesDone, result.sliceTotal,
-                                    plan.slices[static_cast<std::size_t>(shared)].fileName)) {
+                                    sharing.files[static_cast<std::size_t>(shared)])) {
         result.stopped = true;
         return result;
       }
@@ -137,11 +144,32 @@ SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& docum
   return result;
 }
 
+void AddStemsBefore(const SliceEditor& editor, SharingAcross& sharing) {
+  if (!editor.stems.Open() || !editor.shareDuplicates) return;
+  const std::vector<SlicePlan> plans = StemPlans(editor, false);
+  for (std::int32_t k = 0; k < editor.stems.current && k < static_cast<std::int32_t>(plans.size()); ++k) {
+    const StemState& stem = editor.stems.states[static_cast<std::size_t>(k)];
+    if (!stem.document.shareDuplicates || !stem.sound) continue;
+    const SlicePlan& plan = plans[static_cast<std::size_t>(k)];
+    std::vector<SliceFrames> frames;
+    frames.reserve(plan.slices.size());
+    for (const PlannedSlice& slice : plan.slices) {
+      frames.push_back(slice.frames);
+      sharing.files.push_back(slice.fileName);
+    }
+    AddSlicesOf(sharing.finder, stem.sound, std::move(frames), stem.document.layout.tailMs, stem.document.silenceDb);
+  }
+}
+
 SliceExportResult ExportSlices(const SliceEditor& editor, SliceExportProgress& progress) {
   if (!editor.sound) return {};
   // The files are named by their place: the numbers do not matter here.
   const SoundDocument document = DocumentOf(editor);
-  return ExportSlices(PlanSlices(document, *editor.sound, editor.lengthTicks, 1), document, editor.sound, progress);
+  // A slice equal to one of a stem before plays that stem's file, written by that stem's M.
+  SharingAcross sharing;
+  AddStemsBefore(editor, sharing);
+  return ExportSlices(PlanSlices(document, *editor.sound, editor.lengthTicks, 1), document, editor.sound, progress,
+                      &sharing);
 }
 
 bool ExportAllSlices(const SliceEditor& editor, EditorServices& services) {

@@ -4,6 +4,7 @@
 
 #include "base/byte_file.h"
 #include "chart/slice_plan.h"
+#include "chart/slice_sharing.h"
 #include "editor/editor_services.h"
 #include "editor/slice_editor.h"
 #include "slicing/slice_encoding.h"
@@ -50,9 +51,17 @@ std::vector<std::int32_t> SliceSharesOf(const SliceEditor& editor);
 
 // Every slice of the plan, in order, made from `sound` as `document` says
 // (tail, silence cut, output format, sharing), each to its file; a slice that
-// shares an earlier one's file is not written.
+// shares an earlier one's file is not written. With `across`, the slices
+// join the finder of the sounds before (their files named there), so a
+// slice may share a file of one of them, and the result's shares are the
+// finder's numbers.
 SliceExportResult ExportSlices(const SlicePlan& plan, const SoundDocument& document,
-                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress);
+                               std::shared_ptr<const SoundClip> sound, SliceExportProgress& progress,
+                               SharingAcross* across = nullptr);
+
+// With sharing on and stems open, the slices of the stems before the one
+// shown that share, in order, added to `sharing`: as the chart finds them.
+void AddStemsBefore(const SliceEditor& editor, SharingAcross& sharing);
 
 // Every slice of the editor's layout, in order: a boundary at each marker from
 // tick 1 up to the sound's length or the end of the marker array, whichever

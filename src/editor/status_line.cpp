@@ -39,10 +39,7 @@ std::string ExportedFilesText(const std::string& soundPath, int files, const cha
   return FormatText("%d 個のファイル：", files) + base + FormatText("_000〜%03d.", files - 1) + extension;
 }
 
-void NoteObjectsCopied(SliceEditor& editor, EditorServices& services) {
+void NoteObjectsCopied(SliceEditor& editor, EditorServices& services, int objects) {
   if (services.clipboard == nullptr) return;
-  int objects = 0;
-  // As the object data counts them: every marker before the end position.
-  for (std::int32_t position = 0; position < MarkerEnd; ++position) objects += editor.layout.markers[position] != 0;
   ShowStatus(editor, services, CopiedObjectsText(objects));
 }

@@ -22,5 +22,5 @@ std::string OwnSaveFileText();
 // "64 個のファイル：/path/name_000〜063.wav" (or .ogg); empty for no file.
 std::string ExportedFilesText(const std::string& soundPath, int files, const char* extension = "wav");
 
-// After V: how many objects the clipboard now holds.
-void NoteObjectsCopied(SliceEditor& editor, EditorServices& services);
+// After V: how many objects the clipboard now holds, as V counted the lines it wrote.
+void NoteObjectsCopied(SliceEditor& editor, EditorServices& services, int objects);

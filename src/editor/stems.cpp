@@ -5,6 +5,7 @@
 #include "base/byte_file.h"
 #include "base/terminal_text.h"
 #include "chart/project_file.h"
+#include "chart/slice_sharing.h"
 #include "chart/stems.h"
 #include "editor/editor_plan.h"
 #include "editor/recovery.h"
@@ -127,10 +128,30 @@ std::vector<SlicePlan> StemPlans(const SliceEditor& editor, bool withSharing) {
     sources.push_back({&documents[static_cast<std::size_t>(k)], sound, shown ? editor.lengthTicks : stem.lengthTicks});
   }
   std::vector<SlicePlan> plans = PlanStems(sources);
-  for (std::size_t k = 0; k < plans.size() && withSharing; ++k) {
+  if (!withSharing) return plans;
+  // One finder over the stems that share, in order, so that a slice may
+  // take a slice of a stem before; the others keep their own numbers.
+  DuplicateFinder finder(true);
+  std::vector<std::int32_t> placeOf;  // by the finder's numbers, the place over all plans
+  std::vector<std::int32_t> shares;
+  for (std::size_t k = 0; k < plans.size(); ++k) {
+    const std::int32_t first = static_cast<std::int32_t>(shares.size());
+    const std::int32_t count = static_cast<std::int32_t>(plans[k].slices.size());
     const bool shown = static_cast<std::int32_t>(k) == editor.stems.current;
-    ShareDuplicates(plans[k], documents[k], shown ? editor.sound : editor.stems.states[k].sound);
+    const std::shared_ptr<const SoundClip>& sound = shown ? editor.sound : editor.stems.states[k].sound;
+    if (!documents[k].shareDuplicates) {
+      for (std::int32_t j = 0; j < count; ++j) shares.push_back(first + j);
+      continue;
+    }
+    std::vector<SliceFrames> frames;
+    frames.reserve(plans[k].slices.size());
+    for (const PlannedSlice& slice : plans[k].slices) frames.push_back(slice.frames);
+    for (std::int32_t j = 0; j < count; ++j) placeOf.push_back(first + j);
+    for (const std::int32_t number : AddSlicesOf(finder, sound, std::move(frames), documents[k].layout.tailMs,
+                                                 documents[k].silenceDb))
+      shares.push_back(placeOf[static_cast<std::size_t>(number)]);
   }
+  ShareAcrossStems(plans, shares);
   return plans;
 }
 

@@ -14,6 +14,7 @@
 #include "base/terminal_text.h"
 #include "base/utf8_text.h"
 #include "chart/chart_paths.h"
+#include "chart/slice_sharing.h"
 #include "chart/stems.h"
 #include "editor/bms_export.h"
 #include "editor/bmson_export.h"
@@ -93,7 +94,7 @@ class TerminalProgress : public SliceExportProgress {
     return false;
   }
   bool AfterSharedSlice(int done, int total, const std::string& sharedFile) override {
-    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, sharedFile.c_str());
+    std::fprintf(err_, "morvelanii: %03d/%03d shares %s\n", done, total, TerminalText(sharedFile).c_str());
     return false;
   }
 
@@ -254,6 +255,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
   FolderHold folders(locks, err);
   ExportTotals totals;
   TerminalProgress progress(err);
+  // One finder over every sound's slices: a slice may share a file of a sound before.
+  SharingAcross sharing;
+  std::vector<std::int32_t> shares;
   for (OpenedStem& stem : opened) {
     SoundLoadResult loaded = LoadSound(std::move(stem.sound));
     if (!loaded.clip) return RefuseSound(stem.path, loaded, err);
@@ -283,8 +287,9 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
 
     SlicePlan plan = PlanSlices(document, *sound, lengthTicks, FirstNumberOf(document, plans.empty() ? nullptr : &plans.back()));
     folders.Take(stem.path);
-    const SliceExportResult result = ExportSlices(plan, document, std::move(sound), progress);
-    ShareSlices(plan, result.shares);  // what the export found, so the charts need not find it again
+    const SliceExportResult result = ExportSlices(plan, document, std::move(sound), progress, &sharing);
+    // What the export found, so the charts need not find it again.
+    if (document.shareDuplicates) shares.insert(shares.end(), result.shares.begin(), result.shares.end());
     TellStaleFiles(plan, document, err);
     totals.slices += result.sliceTotal;
     totals.shared += result.sharedCount;
@@ -296,8 +301,13 @@ int RunExportCommand(const CommandLine& line, std::FILE* err, std::FILE* out, Fo
     plans.push_back(std::move(plan));
   }
 
+  if (line.shareDuplicates) ShareAcrossStems(plans, shares);
+
   const std::string bmsFile = line.bmsPath.empty() ? BmsFileName(paths.front()) : line.bmsPath;
   const std::string bmsonFile = line.bmsonPath.empty() ? BmsonFileName(paths.front()) : line.bmsonPath;
+  if (line.writeBms || line.writeBmson)
+    if (const std::optional<OutcomeReport> bpms = StemBpmsDiffer(plans))
+      std::fprintf(err, "morvelanii: %s\n", EnglishText(bpms->outcome, bpms->facts).c_str());
   const bool bmsWritten = !line.writeBms || WriteChart(plans, bmsFile, err);
   const bool bmsonWritten = !line.writeBmson || WriteBmson(plans, bmsonFile, err);
   const bool chartWritten = bmsWritten && bmsonWritten;

@@ -45,6 +45,7 @@ TEST(Outcomes, TheTextsNameWhatTheyAreAbout) {
       {Outcome::NumbersPastZz, "最後の番号：1400", "#BASE 62"},
       {Outcome::NumbersPastBase62, "最後の番号：1400", "zz (3843)"},
       {Outcome::StaleSlicesRemain, "3個残っています（kick_001.wav", "3 files of an earlier export"},
+      {Outcome::StemBpmsDiffer, "kick_001.wav：BPM 1234.50）。\n譜面は最初のステムのBPM 14.00", "first stem's, 14.00 BPM"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(JapaneseText(c.outcome, Facts()).find(c.japanese), std::string::npos) << JapaneseText(c.outcome, Facts());

@@ -145,3 +145,32 @@ TEST(PlanStems, AStemIsNamedAfterItsOwnSoundAndPlacedByItsOwnLayout) {
 }
 
 }  // namespace
+
+TEST(ShareAcrossStems, ASliceTakesTheNumberAndFileOfTheSliceItSharesInAnyStemBefore) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> shares;  // over both stems' three slices
+    std::vector<int> bassNumbers;
+    std::vector<std::string> bassFiles;
+  } cases[] = {
+      {"none shares", {0, 1, 2, 3, 4, 5}, {4, 5, 6}, {"/s/bass_000.wav", "/s/bass_001.wav", "/s/bass_002.wav"}},
+      {"a drum hit and one of its own stem", {0, 1, 2, 1, 3, 0},
+       {2, 4, 1}, {"/s/drums_001.wav", "/s/bass_000.wav", "/s/drums_000.wav"}},
+      {"a place not before counts as its own", {0, 1, 2, 5, 4, 9}, {4, 5, 6},
+       {"/s/bass_000.wav", "/s/bass_001.wav", "/s/bass_002.wav"}},
+  };
+  for (const Case& c : cases) {
+    Stems stems;
+    stems.sounds = {Sound("/s/drums.wav"), Sound("/s/bass.wav")};
+    stems.documents = {WithMarkers({0, 24, 48}), WithMarkers({0, 24, 48})};
+    std::vector<SlicePlan> plans = stems.Plan();
+    ShareAcrossStems(plans, c.shares);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const PlannedSlice& slice = plans[1].slices[k];
+      EXPECT_EQ(slice.sharedNumber, c.bassNumbers[k]) << c.what << ", slice " << k;
+      EXPECT_EQ(slice.sharedFile, c.bassFiles[k]) << c.what << ", slice " << k;
+      EXPECT_EQ(slice.wavNumber, static_cast<int>(4 + k)) << c.what << ": its own number stays, unused";
+      EXPECT_EQ(plans[0].slices[k].sharedFile, plans[0].slices[k].fileName) << c.what << ": the first stem plays its own";
+    }
+  }
+}

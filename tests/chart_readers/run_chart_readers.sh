@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The charts the program writes, read back by the parsers of a web BMS
 # player (npm packages pinned in package-lock.json, installed with npm ci
-# into WORK/modules once per lock): the chart writers' cases and three exports
-# of the real program (one of two stems into one chart).
+# into WORK/modules once per lock): the chart writers' cases and four exports
+# of the real program (two of two stems into one chart, one sharing duplicates).
 # Usage: run_chart_readers.sh NODE NPM PROGRAM CHART_CASES WORK
 set -euo pipefail
 node=$1 npm=$2 program=$3 chart_cases=$4 work=$5
@@ -96,5 +96,40 @@ stems_case() {
   } >"$folder/expected.txt"
 }
 stems_case
+
+# The same two stems with --share: every bass slice equals the drum slice at
+# its place, so each bass note plays that drum note's number and file, one
+# definition for both, and no bass file is written. Which drum slices share
+# among themselves is what the export says it wrote or shared.
+shared_stems_case() {
+  local folder="$work/cases/shared_stems" bpm=128
+  mkdir -p "$folder"
+  "$program" --write-demo "$folder/drums.wav"
+  "$program" --write-demo "$folder/bass.wav"
+  "$program" --export "$folder/drums.wav" --onsets --bpm $bpm --print-markers >"$folder/markers.txt" 2>/dev/null
+  "$program" --export "$folder/drums.wav" "$folder/bass.wav" --onsets --bpm $bpm --share --bms >/dev/null \
+    2>"$folder/export.log" || {
+    cat "$folder/export.log"
+    return 1
+  }
+  local count
+  count=$(wc -l <"$folder/markers.txt")
+  grep -E ' [0-9]{3}/[0-9]{3} (wrote|shares) ' "$folder/export.log" | sed -E 's/.* (wrote|shares) //; s#.*/##' \
+    >"$folder/played.txt"
+  [ "$(wc -l <"$folder/played.txt")" -eq $((2 * count)) ] || { echo "shared_stems: not one line per slice"; return 1; }
+  if grep -q '^bass_' "$folder/played.txt" || compgen -G "$folder/bass_*.wav" >/dev/null; then
+    echo "shared_stems: a bass slice kept a file of its own"
+    return 1
+  fi
+  local notes
+  notes=$(paste -d' ' "$folder/markers.txt" <(head -n "$count" "$folder/played.txt") |
+    while read -r tick file; do
+      local k=${file#drums_}
+      k=${k%.wav}
+      printf 'note %d %d %s\n' "$tick" $((10#$k + 1)) "$file"
+    done)
+  printf 'bpm %s\nbms drums.bms\n%s\n%s\n' $bpm "$notes" "$notes" >"$folder/expected.txt"
+}
+shared_stems_case
 
 "$node" "$here/read_charts.js" "$work/modules/node_modules" "$work/cases"/*/

@@ -452,3 +452,58 @@ TEST(RecoveryCopy, TheQuestionComesOverTheSoundsOwnScreen) {
   ASSERT_EQ(second.Texts().size(), 1u);
   EXPECT_GT(presentedWhenAsked, presentedBefore) << "the sound's screen was shown before the question";
 }
+
+// Esc with stems open, or a sound opened alone in their place, keeps a copy
+// of every stem whose layout is unsaved, the one on screen and those
+// shelved alike, each offered when that sound is opened again.
+TEST(RecoveryCopy, EveryEditedStemKeepsItsCopyAtTheEnd) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Esc" : "another sound opened alone");
+    Place place;
+    const fs::path bass = place.folder / "bass.wav", keys = place.folder / "keys.wav";
+    for (const fs::path& stem : {bass, keys})
+      ASSERT_TRUE(WriteWav(SoundLastingTicks(2 * TicksPerMeasure), stem.string()).Ok());
+    RecoverySession session(place);
+    session.Drop({place.sound.string(), bass.string(), keys.string()});
+    session.Frames(2);
+    ASSERT_EQ(session.Editor().stems.Count(), 3);
+    session.Tap(key::Up);  // a marker on the first stem
+    session.Tap(key::Z);
+    const SliceLayout first = session.Editor().layout;
+    session.Tap(key::PageDown);
+    session.Tap(key::Up);  // and two beats on on the bass
+    session.Tap(key::Up);
+    session.Tap(key::Z);
+    const SliceLayout second = session.Editor().layout;
+    session.Tap(key::PageDown);  // keys: left as opened
+    session.Tap(key::PageUp);  // the edited bass is on screen at the end
+    if (byEscape) {
+      session.Tap(key::Escape);
+      ASSERT_TRUE(session.Ended());
+      session.End();
+    } else {
+      const fs::path other = place.folder / "other.wav";
+      ASSERT_TRUE(WriteWav(SoundLastingTicks(TicksPerMeasure), other.string()).Ok());
+      session.Answer(false);  // not as a stem
+      session.Drop({other.string()});
+      session.Frames(2);
+      ASSERT_FALSE(session.Editor().stems.Open());
+    }
+    EXPECT_TRUE(session.warnings.empty());
+    EXPECT_FALSE(fs::exists(RecoveryFileName(place.cache.string(), keys.string()))) << "keys has nothing unsaved";
+
+    const struct {
+      fs::path sound;
+      SliceLayout left;
+    } stems[] = {{place.sound, first}, {bass, second}};
+    for (const auto& stem : stems) {
+      ASSERT_TRUE(fs::exists(RecoveryFileName(place.cache.string(), stem.sound.string()))) << stem.sound;
+      RecoverySession again(place);
+      again.Answer(true);
+      again.Drop({stem.sound.string()});
+      again.Frames(2);
+      EXPECT_EQ(again.Texts(), std::vector<std::string>{RestoreQuestion(again)}) << stem.sound;
+      EXPECT_EQ(again.Editor().layout, stem.left) << stem.sound;
+    }
+  }
+}

@@ -8,7 +8,9 @@
 
 #include "editor/bms_export.h"
 #include "editor/object_data.h"
+#include "editor/save_file.h"
 #include "editor/slice_export.h"
+#include "fixtures/wav_fixtures.h"
 #include "support/bms_reader.h"
 #include "support/session.h"
 #include "support/test_files.h"
@@ -129,6 +131,56 @@ TEST(SharedSlices, LCountsOnlyTheFilesItNamesAsMissing) {
   session.Tap(key::L);
   EXPECT_EQ(session.dialogs.shown.back().text,
             "BMSファイルを書き出しました。\nloop.bms\n（2個のスライスファイルがまだありません。Mで書き出してください）");
+}
+
+// The hits as a WAV file with a save file of a marker on every beat.
+std::string HitsStem(const std::vector<int>& kinds, const fs::path& path) {
+  const SoundClip clip = HitsSound(kinds, path);
+  std::vector<std::int16_t> samples;
+  for (std::int64_t f = 0; f < clip.FrameCount(); ++f) samples.push_back(static_cast<std::int16_t>(clip.entries[clip.EntryIndex(f, 0)]));
+  WriteFileBytes(path, CanonicalWav(1, 12000, 16, Pcm16Bytes(samples)));
+  SliceLayout layout;
+  for (std::size_t k = 1; k < kinds.size(); ++k) layout.markers[48 * k] = 1;
+  WriteFileBytes(SaveFileName(path.string()), SaveFileBytes(layout));
+  return path.string();
+}
+
+// A later stem's hit plays the first stem's slice of that hit: one definition
+// for both stems' notes, and M of the later stem writes none of its own.
+TEST(SharedSlices, AcrossStemsALaterStemsHitTakesTheFirstStemsNumberAndFile) {
+  Session session;
+  const fs::path folder = FreshTestFolder();
+  session.Drop({HitsStem({1, 2, 1}, folder / "drums.wav"), HitsStem({2, 1, 2, 2}, folder / "bass.wav")});
+  session.Frames(1);
+  ASSERT_EQ(session.Editor().stems.Count(), 2);
+  session.Tap(key::U);
+  session.Tap(key::PageDown);
+  session.Tap(key::U);
+
+  session.Answer(true);
+  session.Tap(key::V);
+  ASSERT_TRUE(session.clipboard.text);
+  const std::string text = *session.clipboard.text;
+  std::vector<int> clipboard;
+  for (std::size_t at = text.find("\r\n101"); at != std::string::npos; at = text.find("\r\n101", at + 2))
+    clipboard.push_back(std::stoi(text.substr(at + 13, text.find("\r\n", at + 2) - at - 13)));
+  EXPECT_EQ(clipboard, (std::vector<int>{2, 1, 2, 2})) << "V of bass: drums' numbers";
+
+  const ReadBms chart = ReadBmsText(BmsChartText(ChartOf(session.Editor())));
+  ASSERT_EQ(chart.error, "");
+  EXPECT_EQ(chart.wavs, (std::map<int, std::string>{{1, "drums_000.wav"}, {2, "drums_001.wav"}}));
+  EXPECT_EQ(chart.everyNote, (std::multimap<int, int>{{0, 1}, {0, 2}, {48, 2}, {48, 1}, {96, 1}, {96, 2}, {144, 2}}));
+
+  session.Answer(true);
+  session.Tap(key::M);
+  EXPECT_EQ(FilesIn(folder, ".wav"), (std::vector<std::string>{"bass.wav", "drums.wav"})) << "bass writes none";
+  ASSERT_FALSE(session.dialogs.shown.empty());
+  EXPECT_EQ(session.dialogs.shown.back().text, "処理完了\n4 個のスライス、0 個のファイル");
+  session.Tap(key::PageUp);
+  session.Answer(true);
+  session.Tap(key::M);
+  EXPECT_EQ(FilesIn(folder, ".wav"),
+            (std::vector<std::string>{"bass.wav", "drums.wav", "drums_000.wav", "drums_001.wav"}));
 }
 
 }  // namespace

@@ -145,6 +145,27 @@ TEST_F(StemSession, JWritesOneBmsonWithASoundChannelPerStem) {
   EXPECT_FALSE(fs::exists(files.folder / "bass.bmson")) << "named after the first stem";
 }
 
+// L and J write the first stem's BPM; a stem at another is said with the news.
+TEST_F(StemSession, LAndJSayAStemAtAnotherBpmThanTheFirst) {
+  const std::string differ = "ステムのBPMが揃っていません（bass.wav：BPM 141.00）。\n譜面は最初のステムのBPM 140.00 で書き出しました。";
+  for (const int key : {key::L, key::J}) {
+    session.Answer(true);
+    session.Tap(key);
+    ASSERT_FALSE(session.dialogs.shown.empty());
+    EXPECT_EQ(session.dialogs.shown.back().text.find("BPMが揃っていません"), std::string::npos) << "all at 140 BPM";
+  }
+  session.Tap(key::PageDown);
+  session.Tap(key::Digit2);  // bass: 141 BPM
+  for (const int key : {key::L, key::J}) {
+    session.Answer(true);
+    session.Answer(true);  // over the chart written above
+    session.Tap(key);
+    ASSERT_FALSE(session.dialogs.shown.empty());
+    const std::string& notice = session.dialogs.shown.back().text;
+    EXPECT_EQ(notice.substr(notice.size() - std::min(notice.size(), differ.size())), differ) << notice;
+  }
+}
+
 TEST_F(StemSession, EachStemUndoesItsOwnSteps) {
   session.Tap(key::Digit2);  // drums: 141 BPM
   ASSERT_EQ(Editor().layout.bpmWhole, 141);

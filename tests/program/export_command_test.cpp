@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/terminal_text.h"
 #include "editor/save_file.h"
 #include "fixtures/midi_fixtures.h"
 #include "fixtures/encoded_fixtures.h"
@@ -593,6 +594,72 @@ TEST_F(TwoStems, ASoundThatCannotBeUsedStopsTheExportBeforeAnyIsWritten) {
   EXPECT_TRUE(TakeSlices(folder).empty()) << "the first sound's slices are not written either";
   EXPECT_FALSE(fs::exists(folder / "bass_000.wav"));
   EXPECT_FALSE(fs::exists(folder / "loop.bms"));
+}
+
+// The chart takes the first stem's BPM: a stem at another is said, once,
+// whichever chart is written, and nothing without a chart.
+TEST_F(TwoStems, AStemAtAnotherBpmThanTheFirstIsSaid) {
+  SliceLayout bassLayout;
+  bassLayout.bpmWhole = 128;
+  bassLayout.bpmHundredths = 50;
+  WriteFileBytes(SaveFileName(bass.string()), SaveFileBytes(bassLayout));
+  const std::string said = "the stems' BPMs differ (bass.wav is at 128.50 BPM): the chart takes the first stem's, 120.00 BPM";
+  const struct {
+    std::vector<std::string> charts;
+    bool saysIt;
+  } cases[] = {{{"--bms"}, true}, {{"--bmson"}, true}, {{"--bms", "--bmson"}, true}, {{}, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--export", sound.string(), bass.string()};
+    args.insert(args.end(), c.charts.begin(), c.charts.end());
+    const Captured run = RunExport(args);
+    ASSERT_EQ(run.exitCode, 0) << run.text;
+    const std::size_t at = run.text.find(said);
+    EXPECT_EQ(at != std::string::npos, c.saysIt) << run.text;
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.text.find(said, at + 1), std::string::npos) << "once";
+    }
+  }
+  const Captured same = RunExport({"--export", sound.string(), bass.string(), "--bms", "--bpm", "128.5"});
+  EXPECT_EQ(same.text.find("BPMs differ"), std::string::npos) << "--bpm gives every stem one";
+}
+
+// A second sound equal to the first plays the first's files: none of its
+// own is written, its notes are the first's numbers, and the file each
+// slice shares is named on its line with control characters spelled out.
+TEST_F(TwoStems, WithShareASoundEqualToAnEarlierOnePlaysItsFiles) {
+  const struct {
+    std::string first;
+    bool chart;  // a .bms carries no control character in a name
+  } cases[] = {
+      {"first", true},
+#ifndef _WIN32
+      {"esc\x1B[2J", false},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const fs::path first = folder / (c.first + ".wav"), copy = folder / (c.first + "copy.wav");
+    for (const fs::path& path : {first, copy}) {
+      fs::copy_file(sound, path);
+      fs::copy_file(SaveFileName(sound.string()), SaveFileName(path.string()));
+    }
+    std::vector<std::string> args = {"--export", first.string(), copy.string(), "--share"};
+    if (c.chart) args.push_back("--bms");
+    const Captured run = RunExport(args);
+    ASSERT_EQ(run.exitCode, 0) << run.text;
+    EXPECT_FALSE(fs::exists(folder / (c.first + "copy_000.wav")));
+    EXPECT_NE(run.text.find("8 slices, 4 files written (4 share a file)"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("004/004 shares " + TerminalText((folder / (c.first + "_003.wav")).string())),
+              std::string::npos)
+        << run.text;
+    EXPECT_EQ(run.text.find('\x1B'), std::string::npos) << run.text;
+    if (!c.chart) continue;
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / (c.first + ".bms"));
+    const ReadBms read = ReadBmsText(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(read.wavs.size(), 4u) << "only the first sound's numbers are defined";
+    EXPECT_EQ(read.everyNote.size(), 8u);
+    for (const auto& [tick, number] : read.everyNote) EXPECT_LE(number, 4) << "at " << tick;
+  }
 }
 
 TEST_F(TwoStems, PastZzTheChartIsWrittenInBase62) {
