@@ -140,8 +140,8 @@ void WriteBmsFile(const SliceEditor& editor, EditorServices& services) {
   }
   const int missing = MissingSliceFiles(editor);
   const std::optional<OutcomeReport> bpms = StemBpmsDiffer(StemPlans(editor, false));
-  services.Tell("BMSファイルを書き出しました。\n" + LastPathPart(fileName) +
-                (missing == 0 ? std::string()
-                              : FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing)) +
-                (bpms ? "\n" + JapaneseText(bpms->outcome, bpms->facts) : std::string()));
+  std::string notice = "BMSファイルを書き出しました。\n" + LastPathPart(fileName);
+  if (missing != 0) notice += FormatText("\n（%d個のスライスファイルがまだありません。Mで書き出してください）", missing);
+  if (bpms) notice.append("\n").append(JapaneseText(bpms->outcome, bpms->facts));
+  services.Tell(notice);
 }

@@ -68,6 +68,7 @@ void WriteBmsonFile(const SliceEditor& editor, EditorServices& services) {
     return;
   }
   const std::optional<OutcomeReport> bpms = StemBpmsDiffer(StemPlans(editor, false));
-  services.Tell("bmsonファイルを書き出しました。\n" + ShownName(fileName) +
-                (bpms ? "\n" + JapaneseText(bpms->outcome, bpms->facts) : std::string()));
+  std::string notice = "bmsonファイルを書き出しました。\n" + ShownName(fileName);
+  if (bpms) notice.append("\n").append(JapaneseText(bpms->outcome, bpms->facts));
+  services.Tell(notice);
 }
