@@ -26,10 +26,12 @@ seed_folder() {
   esac
 }
 # frame_keys draws every frame: short key sequences (up to about 30 frames),
-# so that a run tries many of them.
+# so that a run tries many of them. The resampler's work grows with the
+# frames (its corpus grew to 4 KB inputs); 500 samples reach the same code.
 extra_options() {
   case $1 in
     frame_keys) echo -max_len=48 ;;
+    resampler) echo -max_len=1024 ;;
   esac
 }
 
