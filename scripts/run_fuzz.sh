@@ -25,11 +25,15 @@ seed_folder() {
     clipboard) echo clipboard ;; frame_keys) echo frames ;; midi_file) echo midi ;; *) echo "$1" ;;
   esac
 }
-# frame_keys draws every frame: short key sequences (up to about 30 frames),
-# so that a run tries many of them.
+# frame_keys draws every frame: short key sequences (up to about 20 frames),
+# so that a run tries many of them (its edges grew by half a percent from 32
+# to 42 bytes while its speed fell by a third). The resampler's work grows
+# with the frames (libFuzzer lets inputs grow to 4 KB); 500 samples reach
+# the same code.
 extra_options() {
   case $1 in
-    frame_keys) echo -max_len=48 ;;
+    frame_keys) echo -max_len=32 ;;
+    resampler) echo -max_len=1024 ;;
   esac
 }
 

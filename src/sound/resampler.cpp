@@ -65,13 +65,15 @@ void ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, 
     out = samples;
     return;
   }
+  const auto perFrame = static_cast<std::size_t>(channels);
+  const std::size_t frames = samples.size() / perFrame;
+  const auto wanted = static_cast<std::size_t>((static_cast<std::int64_t>(frames) * toRate + fromRate / 2) / fromRate);
+  // Nothing to make: no filter is designed (a clear designs it again too).
+  if (wanted == 0) return;
   MORVELAN_REUSED_PER_THREAD ThreadResampler resampler;
   MORVELAN_REUSED_PER_THREAD std::vector<float> resampled;
   soxr_t soxr = resampler.For(channels, fromRate, toRate);
   if (soxr == nullptr) return;
-  const auto perFrame = static_cast<std::size_t>(channels);
-  const std::size_t frames = samples.size() / perFrame;
-  const auto wanted = static_cast<std::size_t>((static_cast<std::int64_t>(frames) * toRate + fromRate / 2) / fromRate);
   resampled.assign((wanted + 1) * perFrame, 0.0f);
   // The whole input, then the flush (no input) that gives the filter's last output.
   std::size_t read = 0;

@@ -9,8 +9,9 @@
 // `out` is refilled (its capacity kept); the samples as they are when the
 // rates are equal; empty when a rate or the channel count is 0 or below,
 // when the output would not fit ResampledFits (checked before anything is
-// allocated) or the resampler fails. Each thread keeps its last resampler, so the filter
-// is designed once for a run of slices of one sound.
+// allocated) or the resampler fails. Each thread keeps its last resampler,
+// cleared between calls (which designs its filter again); nothing is
+// designed when the output has no frames.
 void ResampleSixteenBit(const std::vector<std::int16_t>& samples, int channels, int fromRate, int toRate,
                         std::vector<std::int16_t>& out);
 

@@ -37,7 +37,8 @@ TEST(ResampleSixteenBit, LengthIsTheRatesRatioRounded) {
     std::size_t expected;
   } cases[] = {{48000, 48000, 44100, 44100}, {1000, 48000, 44100, 919},  {1001, 48000, 44100, 920},
                {7, 48000, 44100, 6},         {0, 48000, 44100, 0},       {22050, 22050, 44100, 44100},
-               {12345, 96000, 44100, 5671},  {100, 44100, 44100, 100}};
+               {12345, 96000, 44100, 5671},  {100, 44100, 44100, 100},   {0, 1, 192000, 0},
+               {1, 192000, 1, 0},            {2, 192000, 48000, 1}};
   for (const auto& c : cases) {
     for (const int channels : {1, 2, 6}) {
       const std::vector<std::int16_t> out = ResampleSixteenBit(Sine(440, c.from, c.frames, channels), channels, c.from, c.to);
