@@ -28,7 +28,9 @@ constexpr std::uint32_t ClockSteps[] = {1, 16, 17, 250};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string soundPath = (fuzz::ScratchFolder() / "frames.wav").string();
   static const auto sound = [] {
-    auto clip = std::make_shared<const SoundClip>(fuzz::SmallSound(soundPath, 24000));
+    // 1.5 s: three beats at the start BPM, enough for slices, tails and pages,
+    // and half the work per drop, export and onset search of 3 s.
+    auto clip = std::make_shared<const SoundClip>(fuzz::SmallSound(soundPath, 12000));
     if (!WriteWav(*clip, soundPath).Ok()) std::abort();  // the drops and saves need it on disk
     return clip;
   }();
