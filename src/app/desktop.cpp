@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/app.h"
 #include "app/folder_locks.h"
@@ -59,22 +60,30 @@ void NoteMissingFont(SDL_Window* window) {
   }
 }
 
-// With a sound, the running editor opens it; without one the user is told
-// that one runs. A sound that cannot even be opened stays here, with the
-// export's words for it; one the editor cannot be reached for is named too.
-int RunSecondStart(const std::string& soundPath) {
-  if (soundPath.empty()) {
+// With sounds, the running editor opens them as one drop; without one the
+// user is told that one runs. Sounds that cannot even be opened stay here, each
+// with the export's words for it, and none is handed over; sounds the editor
+// cannot be reached for are named too.
+int RunSecondStart(const std::vector<std::string>& soundPaths) {
+  if (soundPaths.empty()) {
     ShowSecondInstanceNotice();
     return 0;
   }
-  const std::string unusable = UnopenableSoundLine(soundPath);
-  if (!unusable.empty()) {
+  bool usable = true;
+  for (const std::string& soundPath : soundPaths) {
+    const std::string unusable = UnopenableSoundLine(soundPath);
+    if (unusable.empty()) continue;
     std::fputs(unusable.c_str(), stderr);
-    return ExitNotHandedOver;
+    usable = false;
   }
-  if (SingleInstance::HandOver(WindowClass, AbsoluteSoundPath(soundPath))) return 0;
-  std::fprintf(stderr, "morvelanii: cannot hand the sound %s over: the running editor does not take it\n",
-               soundPath.c_str());
+  if (!usable) return ExitNotHandedOver;
+  std::vector<std::string> absolute;
+  for (const std::string& soundPath : soundPaths) absolute.push_back(AbsoluteSoundPath(soundPath));
+  if (SingleInstance::HandOver(WindowClass, absolute)) return 0;
+  std::string named;
+  for (const std::string& soundPath : soundPaths) named += (named.empty() ? "" : " ") + soundPath;
+  std::fprintf(stderr, "morvelanii: cannot hand the sound%s %s over: the running editor does not take %s\n",
+               soundPaths.size() > 1 ? "s" : "", named.c_str(), soundPaths.size() > 1 ? "them" : "it");
   ShowSecondInstanceNotice();
   return ExitNotHandedOver;
 }
@@ -97,8 +106,7 @@ int RunDesktop(const std::vector<std::string>& soundPaths, const std::string& mi
   QuitOnHangUp();
   SingleInstance instance;
   if (instance.Claim(WindowClass) == SingleInstance::Outcome::AlreadyRunning) {
-    // The running editor takes one sound: the first.
-    const int code = RunSecondStart(soundPaths.empty() ? std::string() : soundPaths.front());
+    const int code = RunSecondStart(soundPaths);
     SDL_Quit();
     return code;
   }

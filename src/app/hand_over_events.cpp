@@ -1,14 +1,18 @@
 #include "app/hand_over_events.h"
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 bool HandOverEvents::PumpMessages(DroppedPathTable& drops) {
   const bool quit = window_.PumpMessages(drops);
-  std::optional<std::string> path = instance_.TakeHandedOverPath();
-  if (!path) return quit;
-  drops.slots[0] = std::move(*path);
+  std::vector<std::string> paths = instance_.TakeHandedOverPaths();
+  if (paths.empty()) return quit;
+  // One hand-over is one drop of its files, whatever the window dropped before it.
+  drops.Clear();
+  for (std::size_t k = 0; k < paths.size() && k < DroppedPathTable::SlotCount; ++k)
+    drops.slots[k] = std::move(paths[k]);
   SDL_RestoreWindow(sdlWindow_);
   SDL_RaiseWindow(sdlWindow_);
   return quit;

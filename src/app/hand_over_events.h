@@ -4,8 +4,8 @@
 #include "app/single_instance.h"
 #include "ports/event_pump.h"
 
-// The window's events, and after them a sound handed over by a second start:
-// opened as if dropped on the window, which comes to the front.
+// The window's events, and after them the sounds handed over by a second
+// start: opened as if dropped on the window at once, which comes to the front.
 class HandOverEvents : public EventPump {
  public:
   HandOverEvents(EventPump& window, SingleInstance& instance, SDL_Window* sdlWindow)

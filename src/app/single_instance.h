@@ -1,7 +1,7 @@
 #pragma once
 
 // The system's single-instance claim; one interface on every system
-// (Claim, HandOver, TakeHandedOverPath).
+// (Claim, HandOver, TakeHandedOverPaths).
 #ifdef _WIN32
 #include "platform/win32/single_instance.h"
 #else

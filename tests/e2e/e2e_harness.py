@@ -165,6 +165,10 @@ class Desktop:
         check(len(shot.stdout) == w * h * 3, "screenshot of unexpected size")
         return shot.stdout
 
+    def window_as_rendered(self, rgb):
+        """What of a window's screenshot the renderer's frame must match (all of it here)."""
+        return rgb
+
     def clipboard(self):
         out = self.run(["xclip", "-o", "-selection", "clipboard"])
         return out.stdout if out.returncode == 0 else None

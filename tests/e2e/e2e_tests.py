@@ -311,6 +311,25 @@ def second_instance(d, tools):
         check(said == line, "%s: expected %r, got %r" % (typed, line, said))
     check(not d.box_shown(), "the running editor showed a box for a sound it was never handed")
 
+    # Several sounds: all or none. One unusable among them keeps them all here.
+    write_wav(os.path.join(d.work, "drums.wav"))
+    write_wav(os.path.join(d.work, "bass.wav"), seconds=4.0)
+    refused = d.start_program(["drums.wav", "mistyped.wav"], cwd=d.work, log_name="unusable_stem.log")
+    check(refused.wait_exit() == 1, "a second start with an unusable stem: exit code not 1")
+    said = read_file(os.path.join(d.work, "unusable_stem.log")).decode().replace("\r\n", "\n")
+    check(said == "morvelanii: cannot use the sound mistyped.wav: the file cannot be opened or read "
+          "(No such file or directory)\n", "an unusable stem: got %r" % said)
+    # All usable: the running editor opens them as one drop, the stems of one chart.
+    subprocess.run([tools.expected_frames, os.path.join(d.work, "drums.wav"), os.path.join(d.work, "bass.wav"),
+                    os.path.join(d.work, "expected_")], check=True, timeout=60)
+    expected = [d.window_as_rendered(read_file(p)) for p in sorted(glob.glob(os.path.join(d.work, "expected_*.rgb")))]
+    stems = d.start_program(["drums.wav", "bass.wav"], cwd=d.work, log_name="stems.log")
+    check(stems.wait_exit() == 0, "a hand-over of two stems: exit code not 0")
+    wait_for(lambda: d.window_as_rendered(d.screenshot("handed_stems")) in expected,
+             "the first of the two handed stems, with 1/2")
+    first.keys("Next")
+    wait_for(lambda: d.window_as_rendered(d.screenshot()) not in expected, "the second handed stem")
+
     check(first.press_until_exit("Escape") == 0, "Esc: exit code not 0")
 
 

@@ -20,6 +20,8 @@
 
 #include "support/test_files.h"
 
+using Paths = std::vector<std::string>;
+
 TEST(SingleInstance, NamesOfOneDisplayGiveOneIdentity) {
   const struct {
     const char* display;
@@ -79,17 +81,29 @@ TEST_F(HandOver, ASecondStartHandsItsPathToTheFirst) {
   SingleInstance first;
   ASSERT_EQ(first.Claim("morvelanii_pro"), SingleInstance::Outcome::First);
   EXPECT_EQ(SingleInstance::SocketPath("morvelanii_pro"), (folder_ / "morvelanii_pro-_41.sock").string());
-  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt) << "nothing handed over yet";
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{}) << "nothing handed over yet";
 
   const std::string path = "/home/chartmaker/loops/ドラム loop.wav";
-  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", path));
-  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", "/second.ogg"));
-  EXPECT_EQ(first.TakeHandedOverPath(), path);
-  EXPECT_EQ(first.TakeHandedOverPath(), "/second.ogg") << "in the order they came";
-  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", {path}));
+  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", {"/second.ogg"}));
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{path});
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{"/second.ogg"}) << "in the order they came";
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{});
 
-  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", "")) << "no path, nothing to hand over";
-  EXPECT_FALSE(SingleInstance::HandOver("other_class", path)) << "nobody listens for another class";
+  // Several sounds of one start come together, in their order.
+  const Paths stems = {"/stems/drums.wav", path, "/stems/bass.ogg"};
+  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", stems));
+  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", {"/after.wav"}));
+  EXPECT_EQ(first.TakeHandedOverPaths(), stems);
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{"/after.wav"});
+
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {})) << "no path, nothing to hand over";
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {""}));
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {"/a.wav", ""})) << "an empty one among them";
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {std::string("/a.wav\0/b.wav", 13)}))
+      << "a NUL is in no path";
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{}) << "none of them was sent";
+  EXPECT_FALSE(SingleInstance::HandOver("other_class", {path})) << "nobody listens for another class";
 }
 
 TEST_F(HandOver, AfterTheFirstEndsNobodyTakesAHandOver) {
@@ -98,15 +112,15 @@ TEST_F(HandOver, AfterTheFirstEndsNobodyTakesAHandOver) {
     ASSERT_EQ(first.Claim("morvelanii_pro"), SingleInstance::Outcome::First);
   }
   EXPECT_FALSE(std::filesystem::exists(SingleInstance::SocketPath("morvelanii_pro"))) << "its socket went with it";
-  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", "/loop.wav"));
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {"/loop.wav"}));
 
   // A socket file left by an editor that crashed is replaced by the next first one.
   const std::string stale = SingleInstance::SocketPath("morvelanii_pro");
   std::ofstream(stale) << "left over";
   SingleInstance next;
   ASSERT_EQ(next.Claim("morvelanii_pro"), SingleInstance::Outcome::First);
-  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", "/loop.wav"));
-  EXPECT_EQ(next.TakeHandedOverPath(), "/loop.wav");
+  EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", {"/loop.wav"}));
+  EXPECT_EQ(next.TakeHandedOverPaths(), Paths{"/loop.wav"});
 }
 
 TEST_F(SingleInstanceLock, ARuntimeFolderTooDeepForASocketStillLocks) {
@@ -118,8 +132,8 @@ TEST_F(SingleInstanceLock, ARuntimeFolderTooDeepForASocketStillLocks) {
   ASSERT_EQ(first.Claim("morvelanii_pro"), SingleInstance::Outcome::First);
   SingleInstance second;
   EXPECT_EQ(second.Claim("morvelanii_pro"), SingleInstance::Outcome::AlreadyRunning);
-  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", "/loop.wav")) << "so the second start tells the user";
-  EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {"/loop.wav"})) << "so the second start tells the user";
+  EXPECT_EQ(first.TakeHandedOverPaths(), Paths{});
 }
 
 namespace {
@@ -174,7 +188,7 @@ TEST_F(HandOver, NoClientStallsTheEditorOrGetsAnUnfitPathThrough) {
   const struct {
     const char* what;
     std::function<void(const std::string& socket)> client;
-    std::vector<std::string> taken;
+    std::vector<Paths> taken;
   } cases[] = {
       {"connects and sends nothing",
        [](const std::string& socket) {
@@ -201,7 +215,7 @@ TEST_F(HandOver, NoClientStallsTheEditorOrGetsAnUnfitPathThrough) {
          Send(fd, "loop.wav");
          close(fd);
        },
-       {"/pieces/loop.wav"}},
+       {{"/pieces/loop.wav"}}},
       {"hangs up without a byte",
        [](const std::string& socket) { close(ConnectTo(socket)); },
        {}},
@@ -212,10 +226,42 @@ TEST_F(HandOver, NoClientStallsTheEditorOrGetsAnUnfitPathThrough) {
          close(fd);
        },
        {}},
-      {"sends a NUL inside the path",
+      {"sends several paths, a NUL between two",
        [](const std::string& socket) {
          const int fd = ConnectTo(socket);
-         Send(fd, std::string("/a.wav\0/b.wav", 13));
+         Send(fd, std::string("/a.wav\0/b", 9));
+         std::this_thread::sleep_for(30ms);
+         Send(fd, ".wav");
+         close(fd);
+       },
+       {{"/a.wav", "/b.wav"}}},
+      {"sends an empty path among several",
+       [](const std::string& socket) {
+         const int fd = ConnectTo(socket);
+         Send(fd, std::string("/a.wav\0\0/b.wav", 14));
+         close(fd);
+       },
+       {}},
+      {"ends its paths with a NUL",
+       [](const std::string& socket) {
+         const int fd = ConnectTo(socket);
+         Send(fd, std::string("/a.wav\0", 7));
+         close(fd);
+       },
+       {}},
+      {"sends one path longer than any among short ones",
+       [](const std::string& socket) {
+         const int fd = ConnectTo(socket);
+         Send(fd, std::string("/a.wav\0/", 8) + std::string(5000, 'a'));
+         close(fd);
+       },
+       {}},
+      {"sends more than any hand-over",
+       [](const std::string& socket) {
+         const int fd = ConnectTo(socket);
+         std::string many;
+         for (int k = 0; k < 40; ++k) many += "/" + std::string(2000, 'a') + std::string(1, '\0');
+         Send(fd, many + "/last.wav");
          close(fd);
        },
        {}},
@@ -240,13 +286,13 @@ TEST_F(HandOver, NoClientStallsTheEditorOrGetsAnUnfitPathThrough) {
       done = true;
     });
     // Frames until the client is done, and one after.
-    std::vector<std::string> taken;
+    std::vector<Paths> taken;
     auto slowest = 0ms;
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
     for (bool last = false; !last && std::chrono::steady_clock::now() < giveUp;) {
       last = done;
       const auto start = std::chrono::steady_clock::now();
-      if (auto path = first.TakeHandedOverPath()) taken.push_back(*path);
+      if (Paths paths = first.TakeHandedOverPaths(); !paths.empty()) taken.push_back(paths);
       slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - start));
       std::this_thread::sleep_for(5ms);
@@ -255,8 +301,8 @@ TEST_F(HandOver, NoClientStallsTheEditorOrGetsAnUnfitPathThrough) {
     EXPECT_EQ(taken, c.taken);
     EXPECT_LT(slowest, 100ms) << "a frame waited for the client";
 
-    EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", "/next.wav"));
-    EXPECT_EQ(first.TakeHandedOverPath(), "/next.wav") << "the channel still works";
+    EXPECT_TRUE(SingleInstance::HandOver("morvelanii_pro", {"/next.wav"}));
+    EXPECT_EQ(first.TakeHandedOverPaths(), Paths{"/next.wav"}) << "the channel still works";
     SingleInstance second;
     EXPECT_EQ(second.Claim("morvelanii_pro"), SingleInstance::Outcome::AlreadyRunning);
   }
@@ -285,7 +331,7 @@ TEST_F(HandOver, AListenerOfAnotherUserGetsNoPath) {
   });
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", "/mine.wav")) << "so the user is told instead";
+  EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {"/mine.wav"})) << "so the user is told instead";
   ASSERT_EQ(write(finish[1], &byte, 1), 1);
   listener.join();
   for (const int fd : {ready[0], ready[1], finish[0], finish[1]}) close(fd);
@@ -327,8 +373,8 @@ TEST_F(HandOver, AFolderThatIsNotPrivateGetsNoSocketButTheNoticeStillWorks) {
     SingleInstance first;
     ASSERT_EQ(first.Claim("morvelanii_pro"), SingleInstance::Outcome::First);
     EXPECT_FALSE(fs::exists(fs::symlink_status(SingleInstance::SocketPath("morvelanii_pro")))) << "no socket";
-    EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", "/loop.wav"));
-    EXPECT_EQ(first.TakeHandedOverPath(), std::nullopt);
+    EXPECT_FALSE(SingleInstance::HandOver("morvelanii_pro", {"/loop.wav"}));
+    EXPECT_EQ(first.TakeHandedOverPaths(), Paths{});
     SingleInstance second;
     EXPECT_EQ(second.Claim("morvelanii_pro"), SingleInstance::Outcome::AlreadyRunning) << "the notice";
   }

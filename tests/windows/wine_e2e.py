@@ -35,6 +35,10 @@ class WineDesktop(Desktop):
         data = super().clipboard()
         return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n") if data is not None else None
 
+    def window_as_rendered(self, rgb):
+        # The path line says Z:\... where the renderer drew /...
+        return below_path_line(rgb)
+
 
 def below_path_line(rgb):
     return rgb[PATH_LINE_ROWS * WIDTH * 3:]

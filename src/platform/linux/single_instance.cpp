@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,8 @@ std::string RuntimeDirectory() {
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 constexpr std::size_t MaxPathBytes = 4096;
+// One hand-over: room for the stems of a chart, still a bounded read.
+constexpr std::size_t MaxHandOverBytes = 64 * 1024;
 constexpr int HandOverWaitMs = 1000;
 // Hand-overs read at once; more wait in the listen queue.
 constexpr std::size_t MaxPending = 8;
@@ -78,7 +81,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 enum class ReadState { Waiting, Ended, Failed };
 
 // Whatever has arrived, without waiting: Ended at the writer's end, Failed on
-// an error or past MaxPathBytes.
+// an error or past MaxHandOverBytes.
 ReadState ReadAvailable(int fd, std::string& bytes) {
   char buffer[512];
   while (true) {
@@ -87,7 +90,7 @@ ReadState ReadAvailable(int fd, std::string& bytes) {
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::Waiting : ReadState::Failed;
     if (n == 0) return ReadState::Ended;
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > MaxPathBytes) return ReadState::Failed;
+    if (bytes.size() > MaxHandOverBytes) return ReadState::Failed;
   }
 }
 
@@ -119,18 +122,31 @@ bool SingleInstance::IsPrivateFolder(const std::string& path) {
          (info.st_mode & 0777) == 0700;
 }
 
-bool SingleInstance::HandOver(const std::string& className, const std::string& path) {
+std::vector<std::string> SingleInstance::HandOverPaths(std::string_view bytes) {
+  std::vector<std::string> paths;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = std::min(bytes.find('\0', at), bytes.size());
+    if (end == at || end - at > MaxPathBytes) return {};
+    paths.emplace_back(bytes.substr(at, end - at));
+    if (end == bytes.size()) return paths;
+    at = end + 1;
+  }
+}
+
+bool SingleInstance::HandOver(const std::string& className, const std::vector<std::string>& paths) {
+  std::string bytes;
+  for (const std::string& path : paths) bytes += (bytes.empty() ? "" : std::string(1, '\0')) + path;
   const std::string socketPath = SocketPath(className);
   sockaddr_un address;
-  if (path.empty() || path.size() > MaxPathBytes || !SocketAddress(socketPath, address) ||
-      !IsPrivateFolder(FolderOf(socketPath)))
+  if (paths.empty() || HandOverPaths(bytes).size() != paths.size() || bytes.size() > MaxHandOverBytes ||
+      !SocketAddress(socketPath, address) || !IsPrivateFolder(FolderOf(socketPath)))
     return false;
   // Not blocking: a first editor that stopped taking hand-overs fills its queue,
   // and this start then tells the user instead of waiting.
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                    PeerIsThisUser(fd) && WriteAll(fd, path);
+                    PeerIsThisUser(fd) && WriteAll(fd, bytes);
   close(fd);
   return sent;
 }
@@ -150,8 +166,8 @@ void SingleInstance::AcceptWaiting() {
   }
 }
 
-std::optional<std::string> SingleInstance::TakeHandedOverPath() {
-  if (listener_ < 0) return std::nullopt;
+std::vector<std::string> SingleInstance::TakeHandedOverPaths() {
+  if (listener_ < 0) return {};
   AcceptWaiting();
   const auto now = std::chrono::steady_clock::now();
   for (auto it = pending_.begin(); it != pending_.end();) {
@@ -161,11 +177,12 @@ std::optional<std::string> SingleInstance::TakeHandedOverPath() {
       continue;
     }
     close(it->fd);
-    std::string path = std::move(it->bytes);
+    const std::string bytes = std::move(it->bytes);
     it = pending_.erase(it);
-    if (state == ReadState::Ended && !path.empty() && path.find('\0') == std::string::npos) return path;
+    if (state != ReadState::Ended) continue;
+    if (std::vector<std::string> paths = HandOverPaths(bytes); !paths.empty()) return paths;
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string SingleInstance::DisplayIdentity(const std::string& display) {

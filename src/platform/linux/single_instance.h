@@ -1,7 +1,7 @@
 #pragma once
 #include <chrono>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One running editor per user and display: a lock named after the window class
@@ -9,7 +9,8 @@
 // the process ends, also on a crash). Beside the lock the first editor listens
 // on a local socket, so that a second start can hand it a sound to open; only
 // when the lock's folder is private (a real folder of this user that nobody
-// else may enter), and only from a peer of the same user.
+// else may enter), and only from a peer of the same user. One hand-over
+// carries one or more paths, a NUL (which no path holds) between two.
 class SingleInstance {
  public:
   enum class Outcome { First, AlreadyRunning, Unchecked };
@@ -25,13 +26,17 @@ class SingleInstance {
 
   Outcome Claim(const std::string& className);
 
-  // A second start: gives the path to the editor holding the lock of this
-  // class. True once the path is written to it; false when nobody of this
+  // A second start: gives the paths, in order, to the editor holding the lock
+  // of this class. True once they are written to it; false when nobody of this
   // user listens (or the folder is not private), so the user is told instead.
-  static bool HandOver(const std::string& className, const std::string& path);
-  // The first: a path handed over since the last call, if any. Never waits:
-  // a hand-over still under way is read on further across calls.
-  std::optional<std::string> TakeHandedOverPath();
+  static bool HandOver(const std::string& className, const std::vector<std::string>& paths);
+  // The first: the paths of one hand-over since the last call, in order; none
+  // when nothing (or nothing well-formed) came. Never waits: a hand-over still
+  // under way is read on further across calls.
+  std::vector<std::string> TakeHandedOverPaths();
+  // The paths of one hand-over's bytes; none when one of them is empty or
+  // longer than a path may be.
+  static std::vector<std::string> HandOverPaths(std::string_view bytes);
 
   // The hand-over socket beside the lock.
   static std::string SocketPath(const std::string& className);

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,18 @@ bool SingleInstance::IsHandOverPath(std::string_view bytes) {
   return true;
 }
 
+std::vector<std::string> SingleInstance::HandOverPaths(std::string_view message) {
+  if (message.size() > MaxPathBytes) return {};
+  std::vector<std::string> paths;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = std::min(message.find('\0', at), message.size());
+    if (!IsHandOverPath(message.substr(at, end - at))) return {};
+    paths.emplace_back(message.substr(at, end - at));
+    if (end == message.size()) return paths;
+    at = end + 1;
+  }
+}
+
 std::string SingleInstance::MutexName(const std::string& className) { return "Local\\" + className; }
 
 std::string SingleInstance::MailslotName(const std::string& className) {
@@ -102,28 +115,30 @@ SingleInstance::Outcome SingleInstance::Claim(const std::string& className) {
   return Outcome::First;
 }
 
-bool SingleInstance::HandOver(const std::string& className, const std::string& path) {
-  if (!IsHandOverPath(path)) return false;
+bool SingleInstance::HandOver(const std::string& className, const std::vector<std::string>& paths) {
+  std::string message;
+  for (const std::string& path : paths) message += (message.empty() ? "" : std::string(1, '\0')) + path;
+  if (paths.empty() || HandOverPaths(message).size() != paths.size()) return false;
   HANDLE slot = CreateFileW(WideFromUtf8(MailslotName(className)).c_str(), GENERIC_WRITE | READ_CONTROL,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (slot == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   // A mailslot of this name made by another user would read our paths.
   const bool sent = !OwnedByAnotherUser(slot) &&
-                    WriteFile(slot, path.data(), static_cast<DWORD>(path.size()), &written, nullptr) != 0 &&
-                    written == path.size();
+                    WriteFile(slot, message.data(), static_cast<DWORD>(message.size()), &written, nullptr) != 0 &&
+                    written == message.size();
   CloseHandle(slot);
   return sent;
 }
 
-std::optional<std::string> SingleInstance::TakeHandedOverPath() {
-  if (mailslot_ == nullptr) return std::nullopt;
+std::vector<std::string> SingleInstance::TakeHandedOverPaths() {
+  if (mailslot_ == nullptr) return {};
   for (int message = 0; message < MaxMessagesPerCall; ++message) {
     DWORD next = 0;
     DWORD count = 0;
     if (!GetMailslotInfo(static_cast<HANDLE>(mailslot_), nullptr, &next, &count, nullptr) ||
         next == MAILSLOT_NO_MESSAGE)
-      return std::nullopt;
+      return {};
     // An empty message still has to be read to get past it.
     std::string path(next > 0 ? next : 1, '\0');
     DWORD read = 0;
@@ -131,9 +146,9 @@ std::optional<std::string> SingleInstance::TakeHandedOverPath() {
     if (!ReadFile(static_cast<HANDLE>(mailslot_), path.data(), static_cast<DWORD>(path.size()), &read, nullptr))
       continue;
     path.resize(read);
-    if (IsHandOverPath(path)) return path;
+    if (std::vector<std::string> paths = HandOverPaths(path); !paths.empty()) return paths;
   }
-  return std::nullopt;
+  return {};
 }
 
 SingleInstance::~SingleInstance() {
