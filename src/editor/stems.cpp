@@ -11,6 +11,7 @@
 #include "editor/recovery.h"
 #include "editor/save_file.h"
 #include "editor/sound_replacement.h"
+#include "editor/undo.h"
 #include "sound/sound_loader.h"
 
 namespace {
@@ -72,13 +73,7 @@ StemState StemOf(const SliceEditor& editor) {
 void ShowStem(SliceEditor& editor, const StemState& stem) {
   editor.sound = stem.sound;
   editor.peaks = stem.peaks;
-  editor.layout = stem.document.layout;
-  editor.startNumber = stem.document.startNumber;
-  editor.grid = stem.document.grid;
-  editor.silenceDb = stem.document.silenceDb;
-  editor.ffNumbering = stem.document.ffNumbering;
-  editor.output = stem.document.output;
-  editor.shareDuplicates = stem.document.shareDuplicates;
+  PutEditState(editor, stem.document);
   editor.savedDataExists = stem.savedDataExists;
   editor.lengthTicks = stem.lengthTicks;
   editor.cursor = stem.cursor;

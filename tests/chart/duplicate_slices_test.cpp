@@ -13,7 +13,7 @@ namespace {
 
 // One slice of a case: a signal made from `seed` (0 = silence), plus noise
 // `noiseDb` below its level (0 = none), or a copy of slice `copyOf`.
-struct Spec {
+struct Tone {
   std::uint32_t seed = 1;
   std::int64_t frames = 2000;
   std::int32_t channels = 2;
@@ -22,13 +22,13 @@ struct Spec {
   double scale = 1.0;
 };
 
-std::vector<double> Signal(const Spec& spec) {
-  std::vector<double> values(static_cast<std::size_t>(spec.frames * spec.channels), 0.0);
-  if (spec.seed == 0) return values;
-  std::mt19937 random(spec.seed);
+std::vector<double> Signal(const Tone& tone) {
+  std::vector<double> values(static_cast<std::size_t>(tone.frames * tone.channels), 0.0);
+  if (tone.seed == 0) return values;
+  std::mt19937 random(tone.seed);
   const double pitch = 0.01 + (random() % 1000) / 20000.0;
   for (std::size_t i = 0; i < values.size(); ++i)
-    values[i] = spec.scale * (9000.0 * std::sin(pitch * static_cast<double>(i)) + static_cast<double>(random() % 4001) - 2000.0);
+    values[i] = tone.scale * (9000.0 * std::sin(pitch * static_cast<double>(i)) + static_cast<double>(random() % 4001) - 2000.0);
   return values;
 }
 
@@ -47,13 +47,13 @@ void AddNoise(std::vector<double>& values, double db, std::uint32_t seed) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] += gain * noise[i];
 }
 
-std::vector<std::uint8_t> Bytes(const Spec& spec) {
-  std::vector<double> values = Signal(spec);
-  if (spec.noiseDb > 0) AddNoise(values, spec.noiseDb, spec.seed);
+std::vector<std::uint8_t> Bytes(const Tone& tone) {
+  std::vector<double> values = Signal(tone);
+  if (tone.noiseDb > 0) AddNoise(values, tone.noiseDb, tone.seed);
   std::vector<std::uint8_t> bytes;
   for (const double value : values) {
     const auto sample = static_cast<std::int32_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
-    if (spec.bytesPerSample == 1) {
+    if (tone.bytesPerSample == 1) {
       bytes.push_back(static_cast<std::uint8_t>(sample / 256 + 128));
     } else {
       bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
@@ -65,16 +65,16 @@ std::vector<std::uint8_t> Bytes(const Spec& spec) {
 
 struct Case {
   std::string name;
-  std::vector<Spec> slices;
+  std::vector<Tone> slices;
   std::vector<std::int32_t> shares;
 };
 
-const Spec A{1}, B{2}, C{3};
-Spec Noisy(Spec spec, double db) { spec.noiseDb = db; return spec; }
-Spec Sized(Spec spec, std::int64_t frames, std::int32_t channels) { spec.frames = frames; spec.channels = channels; return spec; }
-Spec Silent(std::int64_t frames) { return Sized(Spec{0}, frames, 2); }
-Spec Scaled(Spec spec, double scale) { spec.scale = scale; return spec; }
-Spec EightBit(Spec spec) { spec.bytesPerSample = 1; return spec; }
+const Tone A{1}, B{2}, C{3};
+Tone Noisy(Tone tone, double db) { tone.noiseDb = db; return tone; }
+Tone Sized(Tone tone, std::int64_t frames, std::int32_t channels) { tone.frames = frames; tone.channels = channels; return tone; }
+Tone Silent(std::int64_t frames) { return Sized(Tone{0}, frames, 2); }
+Tone Scaled(Tone tone, double scale) { tone.scale = scale; return tone; }
+Tone EightBit(Tone tone) { tone.bytesPerSample = 1; return tone; }
 
 const Case Cases[] = {
     {"identical", {A, A}, {0, 0}},
@@ -100,7 +100,7 @@ const Case Cases[] = {
 TEST(DuplicateSlices, ShareAsTheirSamplesSay) {
   for (const Case& c : Cases) {
     std::vector<std::vector<std::uint8_t>> bytes;
-    for (const Spec& spec : c.slices) bytes.push_back(Bytes(spec));
+    for (const Tone& tone : c.slices) bytes.push_back(Bytes(tone));
     std::vector<SliceSamples> slices;
     for (std::size_t k = 0; k < bytes.size(); ++k)
       slices.push_back({c.slices[k].channels, c.slices[k].bytesPerSample, c.slices[k].frames, bytes[k].data()});
@@ -145,22 +145,22 @@ TEST(DuplicateSlices, LimitIsTheLevelTimesTenToTheMinusFive) {
 // is near some earlier ones and not others).
 TEST(DuplicateSlices, TheListAgreesWithTheFinderOneByOne) {
   std::mt19937 random(7);
-  std::vector<Spec> specs;
+  std::vector<Tone> tones;
   for (int k = 0; k < 120; ++k) {
-    Spec spec{static_cast<std::uint32_t>(1 + random() % 3)};
-    spec.frames = 700;
+    Tone tone{static_cast<std::uint32_t>(1 + random() % 3)};
+    tone.frames = 700;
     const int kind = static_cast<int>(random() % 4);
-    if (kind == 1) spec.noiseDb = 45 + (random() % 1100) / 100.0;
-    if (kind == 2) spec.frames = 701;
-    if (kind == 3) spec.seed = 0;
-    specs.push_back(spec);
+    if (kind == 1) tone.noiseDb = 45 + (random() % 1100) / 100.0;
+    if (kind == 2) tone.frames = 701;
+    if (kind == 3) tone.seed = 0;
+    tones.push_back(tone);
   }
   std::vector<std::vector<std::uint8_t>> bytes;
   std::vector<SliceSamples> slices;
-  for (std::size_t k = 0; k < specs.size(); ++k) {
+  for (std::size_t k = 0; k < tones.size(); ++k) {
     // Each slice's noise of its own.
-    std::vector<double> values = Signal(specs[k]);
-    if (specs[k].noiseDb > 0) AddNoise(values, specs[k].noiseDb, static_cast<std::uint32_t>(1000 + k));
+    std::vector<double> values = Signal(tones[k]);
+    if (tones[k].noiseDb > 0) AddNoise(values, tones[k].noiseDb, static_cast<std::uint32_t>(1000 + k));
     std::vector<std::uint8_t> wav;
     for (const double value : values) {
       const auto sample = static_cast<std::int32_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
@@ -169,7 +169,7 @@ TEST(DuplicateSlices, TheListAgreesWithTheFinderOneByOne) {
     }
     bytes.push_back(std::move(wav));
   }
-  for (std::size_t k = 0; k < specs.size(); ++k) slices.push_back({2, 2, specs[k].frames, bytes[k].data()});
+  for (std::size_t k = 0; k < tones.size(); ++k) slices.push_back({2, 2, tones[k].frames, bytes[k].data()});
   DuplicateFinder finder;
   std::vector<std::int32_t> oneByOne;
   for (const SliceSamples& slice : slices) oneByOne.push_back(finder.Add(slice));
